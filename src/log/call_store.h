@@ -1,0 +1,22 @@
+#ifndef KOSTBUCH_LOG_CALL_STORE_H_
+#define KOSTBUCH_LOG_CALL_STORE_H_
+
+#include <cstdint>
+
+#include "log/records.h"
+#include "log/run_state.h"
+
+/// Gives device `device` (21..28) its record if its slot is empty.
+/// Returns false, changing nothing, when the store has no room for it or the
+/// number has no slot.
+bool EnsureDeviceRecord(RunState& state, std::uint8_t device);
+
+/// Takes ownership of `call` (from AllocateCall; its device has a record):
+/// drops it when skipZeroCost is set and its cost is zero (-0 included),
+/// else adds it to its device's totals and appends it to its list.
+void FileCall(RunState& state, CallRecord* call);
+
+/// Frees every record and empties all slots.
+void ReleaseStore(RunState& state);
+
+#endif  // KOSTBUCH_LOG_CALL_STORE_H_

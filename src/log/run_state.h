@@ -1,0 +1,49 @@
+#ifndef KOSTBUCH_LOG_RUN_STATE_H_
+#define KOSTBUCH_LOG_RUN_STATE_H_
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "log/records.h"
+#include "log/store.h"
+#include "platform/files.h"
+
+/// The log while it is read: a file read in large blocks, cut into lines in
+/// memory.
+struct InputFile {
+  FileHandle handle;
+  bool open = false;
+  std::unique_ptr<char[]> buffer;
+  std::size_t begin = 0;  // first unread byte in buffer
+  std::size_t end = 0;    // one past the last buffered byte
+  bool atEnd = false;     // the file has delivered its last byte
+};
+
+/// The statement while it is written: pieces collect in `buffer` and go to
+/// the file in large writes. With `inMemory` nothing goes to a file and the
+/// buffer keeps the whole text.
+struct OutputFile {
+  FileHandle handle;
+  bool open = false;
+  bool inMemory = false;
+  std::string buffer;
+};
+
+/// The one record of the run, handed by reference to every step.
+struct RunState {
+  InputFile inputFile;
+  OutputFile outputFile;
+  std::string inputPath;   // upper case, never cut
+  std::string outputPath;  // upper case, never cut
+  bool skipZeroCost = false;
+  DeviceTable devices{};
+  Store store;       // reserved at start; outlives ClearRunState
+  int exitCode = 0;  // of a run that reaches the closing pause
+};
+
+/// Empties every field but the store's reservation, which is kept (and
+/// emptied of records).
+void ClearRunState(RunState& state);
+
+#endif  // KOSTBUCH_LOG_RUN_STATE_H_

@@ -1,0 +1,44 @@
+#ifndef KOSTBUCH_LOG_STORE_H_
+#define KOSTBUCH_LOG_STORE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "log/records.h"
+
+/// The single store of 8 MiB from which every record comes. It is reserved
+/// once and never grows; its free room is a constant-time query, and a freed
+/// record's room is free again at once (it is reused by the next record of
+/// its kind).
+inline constexpr std::size_t kStoreSize = 8 * 1024 * 1024;
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+struct Store {
+  std::unique_ptr<std::byte[]> block;
+  std::size_t capacity = 0;
+  std::size_t top = 0;   // bytes of the block handed out at least once
+  std::size_t used = 0;  // bytes held by live records
+  FreeBlock* freeCalls = nullptr;
+  FreeBlock* freeDevices = nullptr;
+};
+
+/// Reserves the block (capacity bytes; tests may ask for less).
+void ReserveStore(Store& store, std::size_t capacity = kStoreSize);
+
+/// Forgets every record at once; the block stays reserved.
+void EmptyStore(Store& store);
+
+/// Bytes of the store not held by live records.
+std::size_t StoreFreeBytes(const Store& store);
+
+/// Zero-filled records; null when the store has no room left.
+CallRecord* AllocateCall(Store& store);
+DeviceRecord* AllocateDevice(Store& store);
+void FreeCall(Store& store, CallRecord* call);
+void FreeDevice(Store& store, DeviceRecord* device);
+
+#endif  // KOSTBUCH_LOG_STORE_H_

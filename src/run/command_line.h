@@ -1,0 +1,38 @@
+#ifndef KOSTBUCH_RUN_COMMAND_LINE_H_
+#define KOSTBUCH_RUN_COMMAND_LINE_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "log/run_state.h"
+
+/// The command line as the platform hands it over.
+struct CommandLine {
+  std::string programPath;              // how the program was started
+  std::vector<std::string> parameters;  // the words after it
+};
+
+/// Clears the state, shows the banner, sets the default paths beside the
+/// program and reads the options /I, /O, /DZ and /? (letters in either
+/// case). Returns with inputPath, outputPath and skipZeroCost final; ends the
+/// process through ShowHelp (1) or FatalError (1000 missing log, 1001 the
+/// user refused to replace the /O file).
+void SetUpRun(RunState& state, const CommandLine& command_line);
+
+/// The help text, a key pause, exit code 1.
+[[noreturn]] void ShowHelp();
+
+/// Reports `text` as an unusable parameter, then ShowHelp.
+[[noreturn]] void RejectParameter(std::string_view text);
+
+/// Copy with "a".."z" turned to upper case; every other byte unchanged.
+std::string UpperCase(std::string_view text);
+
+/// Directory search for `path` (wildcards allowed); false on any failure.
+bool FileExists(std::string_view path);
+
+/// Everything up to and including the last "\", "/" or ":" (may be empty).
+std::string_view DirectoryPart(std::string_view path);
+
+#endif  // KOSTBUCH_RUN_COMMAND_LINE_H_

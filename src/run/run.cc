@@ -1,0 +1,31 @@
+#include "run/run.h"
+
+#include <string>
+#include <vector>
+
+#include "log/call_store.h"
+#include "log/read_log.h"
+#include "log/run_state.h"
+#include "platform/console.h"
+#include "platform/paths.h"
+#include "run/command_line.h"
+#include "run/dialogue.h"
+#include "statement/write_statement.h"
+
+int RunKostbuch(int argc, char** argv) {
+  InitConsole();
+  CommandLine command_line;
+  command_line.programPath = ProgramPath(argc > 0 ? argv[0] : "");
+  for (int i = 1; i < argc; ++i) command_line.parameters.emplace_back(argv[i]);
+
+  // The one record of the run; static so it needs no room on the stack.
+  static RunState state;
+  ReserveStore(state.store);
+
+  SetUpRun(state, command_line);
+  ReadLog(state);
+  WriteStatement(state);
+  ReleaseStore(state);
+  KeyPause("Weiter mit Taste...");
+  return state.exitCode;
+}
