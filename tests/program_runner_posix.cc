@@ -18,9 +18,13 @@
 
 namespace {
 
+// Removed only by the process that made them: a death-test child that ends
+// through exit() must not take the parent's directories with it.
 struct TempDirs {
   std::vector<std::string> dirs;
+  pid_t owner = getpid();
   ~TempDirs() {
+    if (getpid() != owner) return;
     std::error_code ec;
     for (const auto& d : dirs) std::filesystem::remove_all(d, ec);
   }
