@@ -1,0 +1,133 @@
+#include "platform/console_posix.h"
+
+#include <langinfo.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/console.h"
+
+namespace {
+
+// Unicode code points of code page 850, bytes 0x80 to 0xFF.
+// clang-format off
+constexpr std::uint16_t kHighHalf[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x00C0,
+    0x00A9, 0x2563, 0x2551, 0x2557, 0x255D, 0x00A2, 0x00A5, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4,
+    0x00F0, 0x00D0, 0x00CA, 0x00CB, 0x00C8, 0x0131, 0x00CD, 0x00CE,
+    0x00CF, 0x2518, 0x250C, 0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580,
+    0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE,
+    0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4,
+    0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,
+    0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
+};
+
+// The code page's graphic forms of the control bytes 0x00 to 0x1F; 0x00 has
+// none of its own, so it is shown as the Unicode symbol for NUL.
+constexpr std::uint16_t kControlGlyphs[32] = {
+    0x2400, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+};
+// clang-format on
+constexpr std::uint16_t kDeleteGlyph = 0x2302;
+
+void AppendUtf8(std::string& out, std::uint16_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
+enum class ConsoleMode { kExact, kUtf8Terminal, kOtherTerminal };
+ConsoleMode g_mode = ConsoleMode::kExact;
+
+// One write(2) per piece so that prompts and dots show at once; errors are
+// dropped because a lost console must not end the run.
+void WriteAll(const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t written = write(STDOUT_FILENO, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+}
+
+void Write(std::string_view text, bool foreign) {
+  if (g_mode == ConsoleMode::kExact) {
+    WriteAll(text.data(), text.size());
+    return;
+  }
+  TerminalCharset charset = g_mode == ConsoleMode::kUtf8Terminal
+                                ? TerminalCharset::kUtf8
+                                : TerminalCharset::kOther;
+  std::string shown = TerminalText(text, foreign, charset);
+  WriteAll(shown.data(), shown.size());
+}
+
+}  // namespace
+
+std::string TerminalText(std::string_view text, bool foreign,
+                         TerminalCharset charset) {
+  std::string out;
+  out.reserve(text.size() * (charset == TerminalCharset::kUtf8 ? 3 : 1));
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (charset == TerminalCharset::kUtf8) {
+      if (foreign && IsControl(byte)) {
+        AppendUtf8(out, byte == 0x7F ? kDeleteGlyph : kControlGlyphs[byte]);
+      } else if (byte >= 0x80) {
+        AppendUtf8(out, kHighHalf[byte - 0x80]);
+      } else {
+        out += c;
+      }
+    } else {
+      // 0x80-0x9F are C1 controls on such terminals.
+      bool control = IsControl(byte) || (byte >= 0x80 && byte <= 0x9F);
+      out += foreign && control ? '?' : c;
+    }
+  }
+  return out;
+}
+
+void InitConsole() {
+  signal(SIGPIPE, SIG_IGN);
+  g_mode = ConsoleMode::kExact;
+  if (!isatty(STDOUT_FILENO)) return;
+  // Only the character set is wanted; the rest of the program keeps the
+  // "C" locale, so it is put back afterwards.
+  std::string saved = std::setlocale(LC_CTYPE, nullptr);
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  std::setlocale(LC_CTYPE, saved.c_str());
+  g_mode = utf8 ? ConsoleMode::kUtf8Terminal : ConsoleMode::kOtherTerminal;
+}
+
+void ConsoleWrite(std::string_view text) { Write(text, false); }
+
+void ConsoleWriteForeign(std::string_view text) { Write(text, true); }

@@ -1,0 +1,168 @@
+#include "child_process_posix.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <cerrno>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+// Only a hung child ever comes near this; no test depends on timing.
+constexpr int kSafetyMillis = 20000;
+
+void WriteAllTo(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void ResetSignals() {
+  for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE})
+    signal(sig, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+enum class Reading { kMore, kEnded, kSilent };
+
+Reading ReadSome(int fd, std::string& out, int wait_millis) {
+  pollfd p{fd, POLLIN, 0};
+  int ready = poll(&p, 1, wait_millis);
+  if (ready < 0 && errno == EINTR) return Reading::kMore;
+  if (ready == 0) return Reading::kSilent;
+  if (ready < 0) return Reading::kEnded;
+  char buffer[4096];
+  ssize_t n = read(fd, buffer, sizeof buffer);
+  if (n < 0 && errno == EINTR) return Reading::kMore;
+  if (n <= 0) return Reading::kEnded;  // EIO: the terminal's last user left
+  out.append(buffer, static_cast<std::size_t>(n));
+  return Reading::kMore;
+}
+
+}  // namespace
+
+ChildRun RunInChild(const std::function<void()>& body,
+                    const std::optional<std::string>& input) {
+  int out_pipe[2];
+  if (pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    ResetSignals();
+    close(out_pipe[0]);
+    if (input) {
+      int in_pipe[2];
+      if (pipe(in_pipe) != 0) _exit(120);
+      WriteAllTo(in_pipe[1], *input);
+      close(in_pipe[1]);
+      dup2(in_pipe[0], STDIN_FILENO);
+      close(in_pipe[0]);
+    } else {
+      close(STDIN_FILENO);
+    }
+    dup2(out_pipe[1], STDOUT_FILENO);
+    close(out_pipe[1]);
+    body();
+    _exit(0);
+  }
+  close(out_pipe[1]);
+  ChildRun run;
+  Reading reading;
+  do {
+    reading = ReadSome(out_pipe[0], run.output, kSafetyMillis);
+  } while (reading == Reading::kMore);
+  close(out_pipe[0]);
+  if (reading == Reading::kSilent) kill(pid, SIGKILL);
+  while (waitpid(pid, &run.status, 0) < 0 && errno == EINTR) {
+  }
+  return run;
+}
+
+PtyChild StartInPty(const std::function<int()>& body) {
+  PtyChild child;
+  int slave = -1;
+  if (openpty(&child.master, &slave, nullptr, nullptr, nullptr) != 0)
+    throw std::runtime_error("openpty failed");
+  tcgetattr(slave, &child.initial);
+  child.pid = fork();
+  if (child.pid < 0) throw std::runtime_error("fork failed");
+  if (child.pid == 0) {
+    close(child.master);
+    if (login_tty(slave) != 0) _exit(121);
+    ResetSignals();
+    _exit(body());
+  }
+  close(slave);
+  return child;
+}
+
+bool ReadUntil(PtyChild& child, std::string_view text) {
+  while (child.output.find(text) == std::string::npos) {
+    if (ReadSome(child.master, child.output, kSafetyMillis) != Reading::kMore)
+      return false;
+  }
+  return true;
+}
+
+bool AwaitSingleKeyMode(PtyChild& child) {
+  auto give_up = std::chrono::steady_clock::now() +
+                 std::chrono::milliseconds(kSafetyMillis);
+  while (std::chrono::steady_clock::now() < give_up) {
+    termios now = CurrentSettings(child);
+    if ((now.c_lflag & (ICANON | ECHO)) == 0) return true;
+    if (waitpid(child.pid, &child.status, WNOHANG) == child.pid) {
+      child.pid = -1;
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+void SendToTerminal(PtyChild& child, std::string_view bytes) {
+  WriteAllTo(child.master, bytes);
+}
+
+termios CurrentSettings(const PtyChild& child) {
+  termios now{};
+  tcgetattr(child.master, &now);
+  return now;
+}
+
+int FinishChild(PtyChild& child) {
+  Reading reading;
+  do {
+    reading = ReadSome(child.master, child.output, kSafetyMillis);
+  } while (reading == Reading::kMore);
+  if (child.pid > 0) {
+    if (reading == Reading::kSilent) kill(child.pid, SIGKILL);
+    while (waitpid(child.pid, &child.status, 0) < 0 && errno == EINTR) {
+    }
+    child.pid = -1;
+  }
+  if (child.master >= 0) {
+    child.final = CurrentSettings(child);
+    close(child.master);
+    child.master = -1;
+  }
+  return child.status;
+}
+
+bool SameSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag &&
+         a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME] &&
+         a.c_cc[VINTR] == b.c_cc[VINTR];
+}
