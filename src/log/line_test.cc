@@ -1,0 +1,165 @@
+#include "log/line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Cuts the whole of a file's bytes into lines.
+std::vector<std::string> CutAll(std::string_view data) {
+  std::vector<std::string> lines;
+  while (!data.empty()) {
+    const LineCut cut = CutLine(data, true);
+    EXPECT_FALSE(cut.needMore);
+    EXPECT_GT(cut.consumed, 0u);
+    if (cut.needMore || cut.consumed == 0) break;
+    lines.emplace_back(data.substr(0, cut.length));
+    data.remove_prefix(cut.consumed);
+  }
+  return lines;
+}
+
+// Cuts the bytes as a reader that receives them `chunk` bytes at a time.
+std::vector<std::string> CutInChunks(std::string_view file, std::size_t chunk) {
+  std::vector<std::string> lines;
+  std::string buffer;
+  std::size_t delivered = 0;
+  for (;;) {
+    const bool atEnd = delivered == file.size();
+    if (buffer.empty() && atEnd) break;
+    const LineCut cut = CutLine(buffer, atEnd);
+    if (cut.needMore) {
+      EXPECT_FALSE(atEnd);
+      EXPECT_LT(buffer.size(), kLineLookahead);
+      const std::size_t n = std::min(chunk, file.size() - delivered);
+      buffer.append(file.substr(delivered, n));
+      delivered += n;
+      continue;
+    }
+    lines.emplace_back(buffer.substr(0, cut.length));
+    buffer.erase(0, cut.consumed);
+  }
+  return lines;
+}
+
+struct CutCase {
+  const char* name;
+  std::string data;
+  std::vector<std::string> lines;
+};
+
+std::vector<CutCase> CutCases() {
+  const std::string a255(255, 'a');
+  const std::string b300 = std::string(255, 'b') + std::string(45, 'c');
+  return {
+      {"crlf", "one\r\ntwo\r\n", {"one", "two"}},
+      {"lone_cr", "one\rtwo\r", {"one", "two"}},
+      {"lone_lf", "one\ntwo\n", {"one", "two"}},
+      {"lf_lf_is_one_end", "one\n\ntwo", {"one", "two"}},
+      {"cr_cr_gives_empty_line", "one\r\rtwo", {"one", "", "two"}},
+      {"lf_cr_gives_empty_line", "one\n\rtwo", {"one", "", "two"}},
+      {"crlf_lf_is_one_end_then_empty", "one\r\n\ntwo", {"one", "", "two"}},
+      {"last_line_without_end", "one\r\ntwo", {"one", "two"}},
+      {"empty_lines", "\r\n\r\n", {"", ""}},
+      {"ctrl_z_is_ordinary", "a\x1a" "b\r\n\x1a", {"a\x1a" "b", "\x1a"}},
+      {"nul_is_ordinary", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
+      {"exactly_255_then_crlf", a255 + "\r\nx", {a255, "", "x"}},
+      {"exactly_255_at_end", a255, {a255}},
+      {"254_then_crlf", std::string(254, 'd') + "\r\nx", {std::string(254, 'd'), "x"}},
+      {"300_split_255_45", b300 + "\r\n", {std::string(255, 'b'), std::string(45, 'c')}},
+      {"510_split_twice", std::string(510, 'e'), {std::string(255, 'e'), std::string(255, 'e')}},
+  };
+}
+
+TEST(CutLineTest, CutsWholeFilesByTheRules) {
+  for (const CutCase& c : CutCases()) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CutAll(c.data), c.lines);
+  }
+}
+
+TEST(CutLineTest, SameLinesWhateverTheDataArrivesIn) {
+  for (const CutCase& c : CutCases()) {
+    for (std::size_t chunk : {1u, 2u, 3u, 7u, 256u, 1000u}) {
+      SCOPED_TRACE(std::string(c.name) + " chunk " + std::to_string(chunk));
+      EXPECT_EQ(CutInChunks(c.data, chunk), c.lines);
+    }
+  }
+}
+
+TEST(CutLineTest, AsksForMoreOnlyWhenUndecided) {
+  struct Case {
+    std::string data;
+    bool atEnd;
+    bool needMore;
+  } cases[] = {
+      {"", false, true},
+      {"abc", false, true},               // the line may go on
+      {"abc\r", false, true},             // a LF may follow the CR
+      {"abc\n", false, true},             // a second LF may follow
+      {"abc\r\n", false, false},
+      {"abc\rx", false, false},
+      {std::string(255, 'a'), false, false},  // full length decides
+      {std::string(254, 'a') + "\r", false, true},
+      {"abc", true, false},
+      {"abc\r", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data.size());
+    EXPECT_EQ(CutLine(c.data, c.atEnd).needMore, c.needMore);
+  }
+}
+
+TEST(CutLineTest, EmptyDataAtEndGivesNothing) {
+  const LineCut cut = CutLine("", true);
+  EXPECT_FALSE(cut.needMore);
+  EXPECT_EQ(cut.consumed, 0u);
+  EXPECT_EQ(cut.length, 0u);
+}
+
+TEST(IsWellFormedTest, DotsAtThirdAndSixth) {
+  struct Case {
+    std::string line;
+    bool wellFormed;
+  } cases[] = {
+      {"15.03.95 14:22:10", true},
+      {"12.34.56", true},
+      {"ab.cd.", true},  // nothing but the two dots is looked at
+      {"5.3.95 10:00:00", false},
+      {"15.03-95", false},
+      {"15-03.95", false},
+      {"", false},
+      {"1", false},
+      {"15.03", false},  // a missing sixth byte is no dot
+      {"15.0.", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(IsWellFormed(c.line), c.wellFormed);
+  }
+}
+
+TEST(HasCallEndMarkerTest, MatchesByteForByte) {
+  struct Case {
+    std::string line;
+    bool marker;
+  } cases[] = {
+      {"15.03.95 x Gespr\x84" "chsende", true},
+      {"Gespr\x84" "chsende am Anfang", true},
+      {"GGespr\x84" "chsende", true},  // a false start just before the match
+      {"15.03.95 x Gespr\x84" "chsend", false},
+      {"15.03.95 x GESPR\x8e" "CHSENDE", false},
+      {"15.03.95 x Gespraechsende", false},
+      {"15.03.95 x Gespr\xe4" "chsende", false},  // Latin-1 a-umlaut
+      {"15.03.95 x gespr\x84" "chsende", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(HasCallEndMarker(c.line), c.marker);
+  }
+}
+
+}  // namespace

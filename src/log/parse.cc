@@ -1,0 +1,240 @@
+#include "log/parse.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Value of c as a digit of `base` (10 or 16), or -1.
+int DigitValue(char c, unsigned base) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (base == 16) {
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  }
+  return -1;
+}
+
+// Everything up to, not including, the first `c` (or all), taken off `rest`.
+std::string_view TakeUpTo(std::string_view& rest, char c) {
+  const std::string_view taken = rest.substr(0, rest.find(c));
+  rest.remove_prefix(taken.size());
+  return taken;
+}
+
+void SkipChar(std::string_view& rest, char c) {
+  if (!rest.empty() && rest.front() == c) rest.remove_prefix(1);
+}
+
+bool Holds(std::string_view text, std::string_view word) {
+  return text.find(word) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string_view Columns(std::string_view text, std::size_t first, std::size_t count) {
+  if (first == 0 || first > text.size()) return {};
+  return text.substr(first - 1, count);
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return text;
+}
+
+FixedText<6> DateToKey(std::string_view date) {
+  FixedText<6> key;
+  std::size_t n = 0;
+  for (std::size_t column : {7u, 8u, 4u, 5u, 1u, 2u}) {
+    if (column <= date.size()) key.bytes[n++] = date[column - 1];
+  }
+  key.size = static_cast<std::uint8_t>(n);
+  return key;
+}
+
+std::int32_t IntegerFromText(std::string_view text) {
+  text = TrimBlanks(text);
+  if (text.empty()) return 0;
+  unsigned base = 10;
+  bool negative = false;
+  if (text.front() == '$') {
+    base = 16;
+    text.remove_prefix(1);
+  } else if (text.front() == '-') {
+    negative = true;
+    text.remove_prefix(1);
+  }
+  // Only the run of digits at the end counts.
+  std::size_t start = text.size();
+  while (start > 0 && DigitValue(text[start - 1], base) >= 0) --start;
+  std::uint32_t value = 0;
+  for (std::size_t i = start; i < text.size(); ++i)
+    value = value * base + static_cast<std::uint32_t>(DigitValue(text[i], base));
+  if (negative) value = 0u - value;
+  return static_cast<std::int32_t>(value);
+}
+
+double RealFromText(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  // Find the extent of the number; from_chars then rounds it correctly and,
+  // unlike strtod, ignores the locale.
+  const std::size_t start = i;
+  std::size_t digits = 0;
+  while (i < text.size() && IsDecimalDigit(text[i])) ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && IsDecimalDigit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return 0.0;
+  bool negativeExponent = false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
+      negativeExponent = text[j] == '-';
+      ++j;
+    }
+    if (j < text.size() && IsDecimalDigit(text[j])) {
+      while (j < text.size() && IsDecimalDigit(text[j])) ++j;
+      i = j;
+    }
+  }
+  double value = 0.0;
+  const auto [ptr, ec] = std::from_chars(text.data() + start, text.data() + i, value);
+  (void)ptr;
+  if (ec == std::errc::result_out_of_range)
+    value = negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
+  else if (ec != std::errc())
+    value = 0.0;
+  return negative ? -value : value;
+}
+
+std::int32_t DurationToSeconds(std::string_view text) {
+  std::string_view hours, minutes, seconds;
+  const std::size_t first = text.find(':');
+  const std::size_t second = first == std::string_view::npos ? first : text.find(':', first + 1);
+  if (second != std::string_view::npos && text.find(':', second + 1) == std::string_view::npos) {
+    // A one-digit hour (1:02:15) shifts the fixed positions; the colons don't lie.
+    hours = text.substr(0, first);
+    minutes = text.substr(first + 1, second - first - 1);
+    seconds = text.substr(second + 1);
+  } else {
+    hours = Columns(text, 1, 2);
+    minutes = Columns(text, 4, 2);
+    seconds = Columns(text, 7, 2);
+  }
+  const std::int64_t total = std::int64_t{IntegerFromText(hours)} * 3600 +
+                             std::int64_t{IntegerFromText(minutes)} * 60 +
+                             IntegerFromText(seconds);
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(total));
+}
+
+std::string_view TakeDeviceName(std::string_view& rest) {
+  rest.remove_prefix(rest.size() < 24 ? rest.size() : 24);
+  const std::string_view name = TakeUpTo(rest, '\'');
+  SkipChar(rest, '\'');
+  rest = TrimBlanks(rest);
+  return name;
+}
+
+std::string_view TakeNumber(std::string_view& rest) {
+  const std::size_t open = rest.find('\'');
+  if (open != std::string_view::npos) rest.remove_prefix(open + 1);
+  const std::string_view number = TakeUpTo(rest, '\'');
+  if (!rest.empty()) {
+    rest.remove_prefix(1);
+    SkipChar(rest, ',');
+  }
+  rest = TrimBlanks(rest);
+  return number;
+}
+
+void SkipUnits(std::string_view& rest) {
+  if (Holds(rest, "keine")) return;
+  TakeUpTo(rest, ' ');
+  rest = TrimBlanks(rest);
+  TakeUpTo(rest, ' ');
+  rest = TrimBlanks(rest);
+}
+
+double TakeCost(std::string_view& rest) {
+  if (Holds(rest, "keine")) {
+    const std::size_t dauer = rest.find("Dauer");
+    if (dauer != std::string_view::npos) rest.remove_prefix(dauer);
+    return 0.0;
+  }
+  char text[kCostTextCapacity];
+  std::size_t n = 0;
+  auto append = [&](std::string_view piece) {
+    const std::size_t room = kCostTextCapacity - n;
+    const std::size_t k = piece.size() < room ? piece.size() : room;
+    std::memcpy(text + n, piece.data(), k);
+    n += k;
+  };
+  append(TakeUpTo(rest, ','));
+  SkipChar(rest, ',');
+  append(".");
+  append(TakeUpTo(rest, ','));
+  TakeUpTo(rest, ' ');
+  rest = TrimBlanks(rest);
+  return RealFromText(std::string_view(text, n));
+}
+
+std::int32_t TakeDuration(std::string_view& rest) {
+  TakeUpTo(rest, ' ');
+  rest = TrimBlanks(rest);
+  const std::string_view length = rest.substr(0, 8);
+  rest.remove_prefix(length.size());
+  return DurationToSeconds(length);
+}
+
+void ParseCallFields(std::string_view line, std::uint8_t device, CallRecord& call) {
+  call.device = device;
+  call.date = DateToKey(Columns(line, 1, 8));
+  SetText(call.time, Columns(line, 10, 8));
+  std::string_view rest = line;
+  SetText(call.deviceName, TakeDeviceName(rest));
+  SetText(call.number, TakeNumber(rest));
+  SkipUnits(rest);
+  call.cost = TakeCost(rest);
+  call.duration = TakeDuration(rest);
+  call.next = nullptr;
+}
+
+DeviceFieldResult ParseDeviceField(std::string_view line) {
+  const std::string_view field = Columns(line, 21, 2);
+  if (field.empty()) return {};
+  std::string_view t = TrimBlanks(field);
+  if (t.empty()) return {0, 2};  // blanks only: not a number
+  unsigned base = 10;
+  bool negative = false;
+  if (t.front() == '-') {
+    negative = true;
+    t.remove_prefix(1);
+  } else if (t.front() == '$') {
+    base = 16;
+    t.remove_prefix(1);
+  }
+  unsigned value = 0;
+  int lastBad = 0;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const int d = DigitValue(t[i], base);
+    if (d < 0)
+      lastBad = static_cast<int>(i) + 1;
+    else
+      value = value * base + static_cast<unsigned>(d);
+  }
+  if (lastBad != 0) return {0, lastBad};
+  if (negative) value = 0u - value;
+  return {static_cast<std::uint8_t>(value & 0xFFu), 0};
+}

@@ -1,0 +1,246 @@
+#include "log/parse.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+const std::string kMarker = "Gespr\x84" "chsende";
+
+TEST(ConversionTest, TrimBlanksRemovesOnlyBlanks) {
+  EXPECT_EQ(TrimBlanks("  a b  "), "a b");
+  EXPECT_EQ(TrimBlanks("   "), "");
+  EXPECT_EQ(TrimBlanks("\ta\t"), "\ta\t");
+  EXPECT_EQ(TrimBlanks(""), "");
+}
+
+TEST(ConversionTest, DateToKey) {
+  struct Case {
+    std::string date, key;
+  } cases[] = {
+      {"15.03.95", "950315"},
+      {"12.34.56", "563412"},   // digits are not validated
+      {"15.03.9", "90315"},     // short text: missing bytes are missing
+      {"15.03.", "0315"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date);
+    const FixedText<6> key = DateToKey(c.date);
+    EXPECT_EQ(TextView(key), c.key);
+  }
+}
+
+TEST(ConversionTest, IntegerFromText) {
+  struct Case {
+    std::string text;
+    std::int32_t value;
+  } cases[] = {
+      {"12", 12},  {" 7 ", 7},  {"-7", -7},   {"$1F", 31}, {"$1f", 31},
+      {"3,", 0},   {"12a34", 34}, {"", 0},    {"   ", 0},  {"-", 0},
+      {"$", 0},    {"0", 0},    {"-12a3", -3}, {"5-3", 3}, {"$G1", 1},
+      {"4294967297", 1},  // wraps instead of overflowing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(IntegerFromText(c.text), c.value);
+  }
+}
+
+TEST(ConversionTest, RealFromText) {
+  struct Case {
+    std::string text;
+    double value;
+  } cases[] = {
+      {"0.36", 0.36},      {"0.36 DM", 0.36},  // characters left over
+      {"5.", 5.0},         {"12.", 12.0},      {".5", 0.5},
+      {"-1.5", -1.5},      {"+2", 2.0},        {"  3.25", 3.25},
+      {"1e2", 100.0},      {"1.5E-1", 0.15},   {"2e", 2.0},
+      {".", 0.0},          {"", 0.0},          {"DM 3", 0.0},
+      {"inf", 0.0},        {"nan", 0.0},       {"0x10", 0.0},
+      {"1,5", 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(RealFromText(c.text), c.value);
+  }
+  EXPECT_TRUE(std::isinf(RealFromText("1e999999")));
+}
+
+TEST(ConversionTest, DurationToSeconds) {
+  struct Case {
+    std::string text;
+    std::int32_t seconds;
+  } cases[] = {
+      {"00:02:15", 135},
+      {"00:00:40", 40},
+      {"01:00:00", 3600},
+      {"1:02:15", 3735},    // two colons: the texts around them
+      {"1:02:15 ", 3735},
+      {"1:2:3", 3723},
+      {"00.02.15", 135},    // no colons: fixed positions
+      {"00:02:15:", 135},   // three colons: fixed positions
+      {"00:02", 120},       // missing seconds count as empty
+      {"", 0},
+      {"xx:yy:zz", 0},
+      {"999999::", -694970896},  // 999999 h wraps like the 32-bit result
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(DurationToSeconds(c.text), c.seconds);
+  }
+}
+
+// The field steps one after the other, as a line's remainder passes them.
+struct StepsResult {
+  std::string name, number;
+  double cost = 0;
+  std::int32_t duration = 0;
+  std::string restBeforeDuration;
+};
+
+StepsResult RunSteps(std::string_view line) {
+  StepsResult r;
+  std::string_view rest = line;
+  r.name = std::string(TakeDeviceName(rest));
+  r.number = std::string(TakeNumber(rest));
+  SkipUnits(rest);
+  r.cost = TakeCost(rest);
+  r.restBeforeDuration = std::string(rest);
+  r.duration = TakeDuration(rest);
+  return r;
+}
+
+const std::string kHead = "15.03.95 14:22:10   21 ";  // columns 1-23
+
+TEST(FieldStepsTest, Lines) {
+  struct Case {
+    const char* what;
+    std::string line;
+    std::string name, number;
+    double cost;
+    std::int32_t duration;
+  } cases[] = {
+      {"example line 1",
+       kHead + "'Telefon Flur' '0123456789', 3 Einheiten, 0,36, Dauer 00:02:15 " + kMarker,
+       "Telefon Flur", "0123456789", 0.36, 135},
+      {"example line 2",
+       kHead + "'Fax' '0123456789', keine Einheiten, Dauer 00:00:40 " + kMarker,
+       "Fax", "0123456789", 0.0, 40},
+      {"keine without Dauer", kHead + "'Fax' '0123', keine 00:00:40", "Fax", "0123", 0.0, 40},
+      {"cost without fraction",
+       kHead + "'A' '1', 2 Einheiten, 5,, Dauer 00:01:00 " + kMarker, "A", "1", 5.0, 60},
+      {"currency word before the closing comma",
+       kHead + "'A' '1', 2 Einheiten, 0,36 DM, Dauer 00:01:00", "A", "1", 0.36, 60},
+      {"cost as the last word", kHead + "'A' '1', 2 Einheiten, 12", "A", "1", 12.0, 0},
+      {"cost without closing comma",
+       kHead + "'A' '1', 2 Einheiten, 1,50 Dauer 00:00:10", "A", "1", 1.5, 0},
+      {"one-digit hour", kHead + "'A' '1', 2 Einheiten, 0,36, Dauer 1:02:15", "A", "1", 0.36, 3735},
+      {"no apostrophe at all", kHead + "'" + kMarker, kMarker, "", 0.0, 0},
+      {"name keeps its blanks", kHead + "' Flur  ' '07', 1 E, 0,12, D 00:00:05", " Flur  ", "07",
+       0.12, 5},
+      {"text before the number is dropped", kHead + "'A' xx '99', 1 E, 0,12, D 00:00:05", "A", "99",
+       0.12, 5},
+      {"line ends in the name", kHead + "'Flur", "Flur", "", 0.0, 0},
+      {"line shorter than the name column", "15.03.95 14:22", "", "", 0.0, 0},
+      {"cost text cut to 8 bytes", kHead + "'A' '1', 2 E, 123456,789, D 00:00:05", "A", "1",
+       123456.7, 5},
+      {"fraction cut", kHead + "'A' '1', 2 E, 1,23456789, D 00:00:05", "A", "1", 1.234567, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const StepsResult r = RunSteps(c.line);
+    EXPECT_EQ(r.name, c.name);
+    EXPECT_EQ(r.number, c.number);
+    EXPECT_DOUBLE_EQ(r.cost, c.cost);
+    EXPECT_EQ(r.duration, c.duration);
+  }
+}
+
+TEST(FieldStepsTest, KeineCutsRemainderToDauer) {
+  std::string_view rest = "keine Einheiten, Dauer 00:00:40 x";
+  SkipUnits(rest);
+  EXPECT_EQ(rest, "keine Einheiten, Dauer 00:00:40 x");
+  EXPECT_EQ(TakeCost(rest), 0.0);
+  EXPECT_EQ(rest, "Dauer 00:00:40 x");
+}
+
+TEST(FieldStepsTest, CostLeavesRemainderAtNextWord) {
+  std::string_view rest = "0,36,xy Dauer 00:02:15";
+  EXPECT_DOUBLE_EQ(TakeCost(rest), 0.36);
+  EXPECT_EQ(rest, "Dauer 00:02:15");
+}
+
+TEST(ParseCallFieldsTest, WorkedExample) {
+  const std::string line1 =
+      kHead + "'Telefon Flur' '0123456789', 3 Einheiten, 0,36, Dauer 00:02:15 " + kMarker;
+  const std::string line2 =
+      "15.03.95 16:05:42   22 'Fax' '0123456789', keine Einheiten, Dauer 00:00:40 " + kMarker;
+  CallRecord call;
+  call.next = &call;  // must be cleared
+  ParseCallFields(line1, 21, call);
+  EXPECT_EQ(call.device, 21);
+  EXPECT_EQ(TextView(call.date), "950315");
+  EXPECT_EQ(TextView(call.time), "14:22:10");
+  EXPECT_EQ(TextView(call.deviceName), "Telefon Flur");
+  EXPECT_EQ(TextView(call.number), "0123456789");
+  EXPECT_DOUBLE_EQ(call.cost, 0.36);
+  EXPECT_EQ(call.duration, 135);
+  EXPECT_EQ(call.next, nullptr);
+
+  ParseCallFields(line2, 22, call);
+  EXPECT_EQ(call.device, 22);
+  EXPECT_EQ(TextView(call.date), "950315");
+  EXPECT_EQ(TextView(call.time), "16:05:42");
+  EXPECT_EQ(TextView(call.deviceName), "Fax");
+  EXPECT_EQ(TextView(call.number), "0123456789");
+  EXPECT_EQ(call.cost, 0.0);
+  EXPECT_EQ(call.duration, 40);
+}
+
+TEST(ParseCallFieldsTest, OverlongFieldsAreCut) {
+  const std::string name(40, 'N');
+  const std::string number(20, '7');
+  CallRecord call;
+  ParseCallFields(kHead + "'" + name + "' '" + number + "', 1 E, 0,5, Dauer 00:00:01", 23, call);
+  EXPECT_EQ(TextView(call.deviceName), name.substr(0, 30));
+  EXPECT_EQ(TextView(call.number), number.substr(0, 16));
+  EXPECT_DOUBLE_EQ(call.cost, 0.5);
+  EXPECT_EQ(call.duration, 1);
+}
+
+TEST(ParseCallFieldsTest, ShortLineGivesShortTime) {
+  CallRecord call;
+  ParseCallFields("15.03.95 14:2", 21, call);
+  EXPECT_EQ(TextView(call.time), "14:2");
+  EXPECT_EQ(TextView(call.deviceName), "");
+}
+
+TEST(ParseDeviceFieldTest, Table) {
+  struct Case {
+    std::string field;  // columns 21-22; "" when the line ends before
+    int device;
+    int errorPosition;
+  } cases[] = {
+      {"21", 21, 0}, {"28", 28, 0}, {" 5", 5, 0},  {"5 ", 5, 0},  {"05", 5, 0},
+      {"5", 5, 0},    // the line ends after column 21
+      {"", 0, 0},     // the line ends before column 21
+      {"-", 0, 0},    {"$", 0, 0},  {" -", 0, 0},  {"$ ", 0, 0},
+      {"-5", 251, 0}, {"$F", 15, 0}, {"$a", 10, 0},
+      {"5a", 0, 2},   {"a5", 0, 1}, {"ab", 0, 2},  {"a ", 0, 1},  {" a", 0, 1},
+      {"-a", 0, 1},   {"$G", 0, 1}, {"+5", 0, 1},  {"5-", 0, 2},
+      {"  ", 0, 2},   {" ", 0, 2},  // blanks only: not a number
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("[" + c.field + "]");
+    const std::string line = std::string(20, 'x') + c.field;
+    const DeviceFieldResult r = ParseDeviceField(c.field.size() == 2 ? line + " 'A'" : line);
+    EXPECT_EQ(r.errorPosition, c.errorPosition);
+    if (c.errorPosition == 0) {
+      EXPECT_EQ(r.device, c.device);
+    }
+  }
+}
+
+}  // namespace
