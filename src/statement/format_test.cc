@@ -1,0 +1,196 @@
+#include "statement/format.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace {
+
+TEST(FormatDateTest, TurnsStoredKeyIntoDayMonthYear) {
+  const struct {
+    const char* stored;
+    const char* shown;
+  } cases[] = {
+      {"950301", "01.03.95"}, {"991231", "31.12.99"}, {"", ".."},
+      {"9503", ".03.95"},     {"95030", "0.03.95"},   {"ab.cd!", "d!..c.ab"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatDate(c.stored), c.shown) << c.stored;
+  }
+}
+
+TEST(PadLeftTest, FillsInFrontAndNeverCuts) {
+  const struct {
+    const char* text;
+    char fill;
+    std::size_t width;
+    const char* padded;
+  } cases[] = {
+      {"12345", ' ', 4, "12345"}, {"7", ' ', 4, "   7"}, {"7", '0', 2, "07"},
+      {"abc", ' ', 0, "abc"},     {"", ' ', 3, "   "},   {"1234", ' ', 4, "1234"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PadLeft(c.text, c.fill, c.width), c.padded) << c.text;
+  }
+}
+
+TEST(RepeatCharTest, GivesCountCopies) {
+  EXPECT_EQ(RepeatChar(' ', 0), "");
+  EXPECT_EQ(RepeatChar('=', 69), std::string(69, '='));
+  EXPECT_EQ(RepeatChar('-', 255).size(), 255u);
+}
+
+TEST(IntToTextTest, DecimalWithoutFill) {
+  const struct {
+    std::int64_t value;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {-5, "-5"},
+      {2147483647, "2147483647"},
+      {-2147483647 - 1, "-2147483648"},
+      {65536, "65536"},
+      {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IntToText(c.value), c.text);
+}
+
+TEST(FormatDurationTest, HoursMinutesSecondsWithAtLeastTwoDigits) {
+  const struct {
+    std::int64_t seconds;
+    const char* text;
+  } cases[] = {
+      {0, "00:00:00"},
+      {59, "00:00:59"},
+      {60, "00:01:00"},
+      {3599, "00:59:59"},
+      {3600, "01:00:00"},
+      {86399, "23:59:59"},
+      {86400, "24:00:00"},
+      {90000, "25:00:00"},
+      {360000, "100:00:00"},
+      {2147483647, "596523:14:07"},
+      // Sums of lengths are 64 bits wide.
+      {2147483648LL, "596523:14:08"},
+      {std::numeric_limits<std::int64_t>::max(), "2562047788015215:30:07"},
+      // A negative length shows its magnitude behind a minus sign.
+      {-59, "-00:00:59"},
+      {-3661, "-01:01:01"},
+      {-2147483647 - 1, "-596523:14:08"},
+      {std::numeric_limits<std::int64_t>::min(), "-2562047788015215:30:08"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatDuration(c.seconds), c.text) << c.seconds;
+  }
+}
+
+TEST(FormatCostTest, WidthEightTwoDecimals) {
+  const struct {
+    double amount;
+    const char* text;
+  } cases[] = {
+      {0.0, "    0.00"},
+      {-0.0, "    0.00"},
+      {0.5, "    0.50"},
+      {-1.5, "   -1.50"},
+      {0.125, "    0.13"},  // exact half: away from zero
+      {-0.125, "   -0.13"},
+      {0.375, "    0.38"},
+      {0.625, "    0.63"},
+      {2.675, "    2.67"},  // stored just below the half
+      {1.005, "    1.00"},
+      {0.015, "    0.01"},
+      {0.005, "    0.01"},  // stored just above the half
+      {9.995, "    9.99"},
+      {9.999, "   10.00"},  // carry into a new digit
+      {99999.996, "100000.00"},
+      {-0.001, "   -0.00"},
+      {0.36, "    0.36"},
+      {2.16, "    2.16"},
+      {12345.67, "12345.67"},
+      {123456.789, "123456.79"},  // longer than the width: not cut
+      {-123456.789, "-123456.79"},
+      {1e22, "10000000000000000000000.00"},
+      {5e-324, "    0.00"},
+      {std::numeric_limits<double>::infinity(), "     inf"},
+      {-std::numeric_limits<double>::infinity(), "    -inf"},
+      {std::numeric_limits<double>::quiet_NaN(), "     nan"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatCost(c.amount, 8, 2), c.text) << c.amount;
+  }
+}
+
+TEST(FormatCostTest, OtherWidthsAndDecimals) {
+  EXPECT_EQ(FormatCost(1.5, 0, 2), "1.50");
+  EXPECT_EQ(FormatCost(1.5, 10, 3), "     1.500");
+  EXPECT_EQ(FormatCost(0.0625, 0, 3), "0.063");
+  EXPECT_EQ(FormatCost(0.1, 0, 20), "0.10000000000000000555");
+  EXPECT_EQ(FormatCost(2.5, 0, 0), "3.");
+}
+
+TEST(FormatCostTest, HugeValuesShowAllTheirDigits) {
+  const std::string huge = FormatCost(1e300, 8, 2);
+  EXPECT_EQ(huge.size(), 301u + 3u);
+  EXPECT_EQ(huge.substr(0, 17), "10000000000000000");
+  EXPECT_EQ(huge.substr(huge.size() - 3), ".00");
+
+  const std::string largest = FormatCost(-DBL_MAX, 8, 2);
+  EXPECT_EQ(largest.size(), 1u + 309u + 3u);
+  EXPECT_EQ(largest.substr(0, 8), "-1797693");
+}
+
+// Exact reference by integer arithmetic: |amount| = m / 2^shift with a
+// 53-bit m, so amount * 100 splits exactly into quotient and remainder.
+// Good while 1 <= shift <= 125, which the generated values keep to.
+std::string ReferenceCost(double amount) {
+  const bool negative = amount < 0;
+  int exponent = 0;
+  const double fraction = std::frexp(std::fabs(amount), &exponent);
+  const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  const int shift = 53 - exponent;
+  const unsigned __int128 scaled = static_cast<unsigned __int128>(m) * 100;
+  const unsigned __int128 one = static_cast<unsigned __int128>(1) << shift;
+  unsigned __int128 cents = scaled >> shift;
+  const unsigned __int128 rest = scaled & (one - 1);
+  if (2 * rest >= one) ++cents;
+  const auto whole = static_cast<std::uint64_t>(cents / 100);
+  const auto part = static_cast<unsigned>(cents % 100);
+  std::string text = negative ? "-" : "";
+  text += std::to_string(whole);
+  text += '.';
+  text += static_cast<char>('0' + part / 10);
+  text += static_cast<char>('0' + part % 10);
+  return text;
+}
+
+TEST(FormatCostTest, MatchesExactReferenceOnRandomValues) {
+  std::mt19937_64 random(20240517);
+  std::uniform_int_distribution<std::uint64_t> mantissa(1ULL << 52,
+                                                        (1ULL << 53) - 1);
+  std::uniform_int_distribution<int> exponent(-70, 50);
+  std::uniform_int_distribution<std::int64_t> thousandths(-99999999,
+                                                          99999999);
+  for (int i = 0; i < 4000; ++i) {
+    const double any = std::ldexp(static_cast<double>(mantissa(random)),
+                                  exponent(random) - 52);
+    const double signed_any = (i % 2 == 0) ? any : -any;
+    ASSERT_EQ(FormatCost(signed_any, 0, 2), ReferenceCost(signed_any))
+        << signed_any;
+    // Near-halves: a multiple of 0.001 ending in 5 and its neighbours.
+    const double near_half =
+        static_cast<double>(thousandths(random) / 10 * 10 + 5) / 1000;
+    if (near_half == 0) continue;
+    for (const double v : {near_half, std::nextafter(near_half, 0.0),
+                           std::nextafter(near_half, 1e9)}) {
+      ASSERT_EQ(FormatCost(v, 0, 2), ReferenceCost(v)) << v;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#include "statement/output.h"
+
+#include <string>
+
+#include "platform/files.h"
+#include "run/dialogue.h"
+#include "run/exit_codes.h"
+
+namespace {
+
+void Flush(OutputFile& file) {
+  if (file.inMemory || file.buffer.empty()) return;
+  if (WriteToFile(file.handle, file.buffer.data(), file.buffer.size()) != 0) {
+    RuntimeError(kExitWriteFailed);
+  }
+  file.buffer.clear();
+}
+
+}  // namespace
+
+void CreateStatementFile(RunState& state) {
+  OutputFile& file = state.outputFile;
+  file.buffer.clear();
+  if (file.inMemory) {
+    file.open = true;
+    return;
+  }
+  const int error = CreateForWriting(state.outputPath, file.handle);
+  if (error != 0) {
+    FatalError("Fehler beim \x99" "ffnen von " + state.outputPath +
+                   " ! Abbruch ",
+               error);
+  }
+  file.open = true;
+  file.buffer.reserve(kStatementFlushSize + 256);
+}
+
+void WriteOut(RunState& state, std::string_view text) {
+  OutputFile& file = state.outputFile;
+  if (!file.inMemory && file.buffer.size() + text.size() > kStatementFlushSize) {
+    Flush(file);
+  }
+  file.buffer.append(text);
+}
+
+void WriteOutLine(RunState& state, std::string_view text) {
+  WriteOut(state, text);
+  WriteOut(state, kLineEnd);
+}
+
+void CloseStatementFile(RunState& state) {
+  OutputFile& file = state.outputFile;
+  if (!file.open) return;
+  Flush(file);
+  file.open = false;
+  if (file.inMemory) return;
+  if (CloseFile(file.handle) != 0) RuntimeError(kExitWriteFailed);
+}

@@ -1,0 +1,91 @@
+#include "statement/output.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "program_runner.h"
+#include "run/exit_codes.h"
+
+namespace {
+
+std::string FreshPath(const std::string& name) {
+  return MakeTempDir() + "/" + name;
+}
+
+TEST(StatementOutputTest, InMemoryKeepsTheWholeText) {
+  RunState state;
+  state.outputFile.inMemory = true;
+  CreateStatementFile(state);
+  std::string expected;
+  for (int i = 0; i < 10000; ++i) {
+    const std::string piece = "Zeile " + std::to_string(i);
+    WriteOutLine(state, piece);
+    expected += piece + "\r\n";
+  }
+  ASSERT_GT(expected.size(), kStatementFlushSize);
+  CloseStatementFile(state);
+  EXPECT_EQ(state.outputFile.buffer, expected);
+  EXPECT_FALSE(state.outputFile.open);
+}
+
+TEST(StatementOutputTest, PiecesReachTheFileInLargeWrites) {
+  RunState state;
+  state.outputPath = FreshPath("pieces.txt");
+  CreateStatementFile(state);
+  std::string expected;
+  int piece_number = 0;
+  while (expected.size() < 3 * kStatementFlushSize) {
+    // Pieces of varying length, so that a flush falls anywhere.
+    const std::string piece(1 + piece_number % 97,
+                            static_cast<char>('A' + piece_number % 26));
+    WriteOut(state, piece);
+    expected += piece;
+    ++piece_number;
+    if (expected.size() < kStatementFlushSize) {
+      ASSERT_EQ(std::filesystem::file_size(state.outputPath), 0u);
+    }
+  }
+  EXPECT_GT(std::filesystem::file_size(state.outputPath), 0u);
+  CloseStatementFile(state);
+  EXPECT_EQ(ReadFileBytes(state.outputPath), expected);
+}
+
+TEST(StatementOutputTest, AnExistingFileIsEmptied) {
+  RunState state;
+  state.outputPath = FreshPath("old.txt");
+  WriteFileBytes(state.outputPath, "alter Inhalt");
+  CreateStatementFile(state);
+  WriteOutLine(state, "neu");
+  CloseStatementFile(state);
+  EXPECT_EQ(ReadFileBytes(state.outputPath), "neu\r\n");
+}
+
+TEST(StatementOutputDeathTest, FailedWriteIsRunTimeError101) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  // At the close, for what is still buffered.
+  EXPECT_EXIT(
+      {
+        RunState state;
+        state.outputPath = "/dev/full";
+        CreateStatementFile(state);
+        WriteOutLine(state, "kurz");
+        CloseStatementFile(state);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(kExitWriteFailed), "");
+  // Before the close, as soon as the buffer goes out.
+  EXPECT_EXIT(
+      {
+        RunState state;
+        state.outputPath = "/dev/full";
+        CreateStatementFile(state);
+        WriteOut(state, std::string(kStatementFlushSize, 'x'));
+        WriteOut(state, "x");
+        std::exit(0);
+      },
+      testing::ExitedWithCode(kExitWriteFailed), "");
+}
+
+}  // namespace

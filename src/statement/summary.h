@@ -1,0 +1,30 @@
+#ifndef KOSTBUCH_STATEMENT_SUMMARY_H_
+#define KOSTBUCH_STATEMENT_SUMMARY_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "log/records.h"
+#include "log/run_state.h"
+
+/// The overall summary, the last section of the statement: one line per
+/// device with a record (21 to 28), the grand total and the closing line,
+/// which ends the file. Lines end in CR LF; the builders below return them
+/// without it.
+
+/// The credit that the closing line names.
+inline constexpr std::string_view kStatementCredit = "Version 0.01";
+
+/// Number, name padded to 33, count, cost and length of one device.
+std::string SummaryDeviceLine(const DeviceRecord& record);
+
+/// "Summe:" and the running totals in the device line's last columns.
+std::string SummaryTotalLine(std::int64_t calls, double cost,
+                             std::int64_t seconds);
+
+/// Appends the summary (the file must be open). Writes nothing to the
+/// console. The total cost adds the devices' totals in ascending number.
+void WriteSummary(RunState& state);
+
+#endif  // KOSTBUCH_STATEMENT_SUMMARY_H_
