@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Benchmark: builds kostbuch (Release, build-bench/), generates the bench log
+# if it is missing or stale, then times kostbuch against `wc -l` and
+# bench/calls.awk and checks the statement against the reference checksum.
+#
+#   bench/run.sh              build, generate, measure
+#   BENCH_RUNS=15 bench/run.sh     more rounds (default 9)
+#   BENCH_RECORD=1 bench/run.sh    write the statement's checksum as reference
+#   BENCH_NO_BUILD=1 bench/run.sh  use the existing build-bench/kostbuch
+#   BENCH_BIG_RSS=1 bench/run.sh   also measure peak memory on a 4x longer log
+#
+# Needs cmake, g++, python3, awk, wc and /usr/bin/time (Debian package `time`,
+# installed here when missing and apt-get is usable).
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/.." && pwd)"
+cd "$root"
+
+build="$root/build-bench"
+logdir="$build/bench-log"
+log="$logdir/TELEMAT.LOG"
+gen_args=(--calls 60000 --lines 1000000 --seed 19950315)
+
+if [ ! -x /usr/bin/time ]; then
+  if command -v apt-get >/dev/null && [ "$(id -u)" = 0 ]; then
+    echo "installing the Debian package time"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends time >/dev/null \
+      || { apt-get update -q >/dev/null && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends time >/dev/null; }
+  else
+    echo "warning: /usr/bin/time missing (install the package time); no memory figure" >&2
+  fi
+fi
+
+if [ "${BENCH_NO_BUILD:-0}" != 1 ]; then
+  echo "building $build/kostbuch (Release) ..."
+  mkdir -p "$build"
+  if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKOSTBUCH_TESTS=OFF &&
+         cmake --build "$build" -j2 --target kostbuch; } >"$build/bench-build.log" 2>&1; then
+    tail -n 40 "$build/bench-build.log"
+    echo "build failed (full output in $build/bench-build.log)" >&2
+    exit 1
+  fi
+fi
+
+# The log is stale when the generator or its arguments changed.
+mkdir -p "$logdir"
+stamp="$( (sha256sum "$here/gen_log.py"; echo "${gen_args[*]}") | sha256sum | cut -d' ' -f1)"
+if [ ! -f "$log" ] || [ "$(cat "$log.stamp" 2>/dev/null)" != "$stamp" ]; then
+  echo "generating $log ..."
+  rm -f "$log.stamp"
+  python3 "$here/gen_log.py" "$log" "${gen_args[@]}"
+  echo "$stamp" > "$log.stamp"
+fi
+
+echo "awk: $(readlink -f "$(command -v awk)"), wc: $(readlink -f "$(command -v wc)")"
+record=()
+[ "${BENCH_RECORD:-0}" = 1 ] && record=(--record)
+python3 "$here/bench.py" \
+  --kostbuch "$build/kostbuch" \
+  --log "$log" \
+  --awk-script "$here/calls.awk" \
+  --expected-statement "$here/expected-statement.sha256" \
+  --expected-log "$here/expected-log.sha256" \
+  --runs "${BENCH_RUNS:-9}" "${record[@]}"
+
+if [ "${BENCH_BIG_RSS:-0}" = 1 ] && [ -x /usr/bin/time ]; then
+  # Same 60,000 calls between four times as many other lines (about 320 MB):
+  # a streamed log leaves the peak memory where it was.
+  big="$logdir/big/TELEMAT.LOG"
+  mkdir -p "$logdir/big"
+  if [ ! -f "$big" ] || [ "$(cat "$big.stamp" 2>/dev/null)" != "$stamp" ]; then
+    echo "generating $big ..."
+    python3 "$here/gen_log.py" "$big" --calls 60000 --lines 4000000 --seed 19950315
+    echo "$stamp" > "$big.stamp"
+  fi
+  kb="$(/usr/bin/time -v "$build/kostbuch" "/I$big" </dev/null 2>&1 >/dev/null \
+        | sed -n 's/.*Maximum resident set size (kbytes): //p')"
+  awk -v kb="$kb" -v size="$(stat -c %s "$big")" \
+    'BEGIN { printf "peak RSS kostbuch on the %.0f MB log: %.1f MiB\n", size / 1e6, kb / 1024 }'
+fi
