@@ -34,17 +34,8 @@ void FileCall(RunState& state, CallRecord* call) {
 }
 
 void ReleaseStore(RunState& state) {
-  for (DeviceRecord*& slot : state.devices) {
-    if (slot == nullptr) continue;
-    CallRecord* call = slot->firstCall;
-    while (call != nullptr) {
-      CallRecord* next = call->next;
-      FreeCall(state.store, call);
-      call = next;
-    }
-    slot->firstCall = nullptr;
-    slot->lastCall = nullptr;
-    FreeDevice(state.store, slot);
-    slot = nullptr;
-  }
+  // Every record lives in the store, so emptying it frees them all at once
+  // instead of walking each list.
+  for (DeviceRecord*& slot : state.devices) slot = nullptr;
+  EmptyStore(state.store);
 }

@@ -2,6 +2,9 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
+
+#include "platform/memory.h"
 
 namespace {
 
@@ -12,13 +15,13 @@ constexpr std::size_t kCallBytes = RoundUp(sizeof(CallRecord));
 constexpr std::size_t kDeviceBytes = RoundUp(sizeof(DeviceRecord));
 static_assert(sizeof(FreeBlock) <= kCallBytes && sizeof(FreeBlock) <= kDeviceBytes);
 
-void* Take(Store& store, FreeBlock*& free_list, std::size_t bytes) {
+void* Take(Store& store, FreeBlock** free_list, std::size_t bytes) {
   void* place = nullptr;
-  if (free_list != nullptr) {
-    place = free_list;
-    free_list = free_list->next;
+  if (free_list != nullptr && *free_list != nullptr) {
+    place = *free_list;
+    *free_list = (*free_list)->next;
   } else if (store.capacity - store.top >= bytes) {
-    place = store.block.get() + store.top;
+    place = store.block.bytes + store.top;
     store.top += bytes;
   } else {
     return nullptr;
@@ -28,18 +31,29 @@ void* Take(Store& store, FreeBlock*& free_list, std::size_t bytes) {
   return place;
 }
 
-void Give(Store& store, FreeBlock*& free_list, void* place, std::size_t bytes) {
-  auto* block = static_cast<FreeBlock*>(place);
-  block->next = free_list;
-  free_list = block;
-  store.used -= bytes;
-}
-
 }  // namespace
 
+StoreBlock::StoreBlock(StoreBlock&& other) noexcept
+    : bytes(std::exchange(other.bytes, nullptr)),
+      size(std::exchange(other.size, 0)) {}
+
+StoreBlock& StoreBlock::operator=(StoreBlock&& other) noexcept {
+  if (this != &other) {
+    ReleaseMemory(bytes, size);
+    bytes = std::exchange(other.bytes, nullptr);
+    size = std::exchange(other.size, 0);
+  }
+  return *this;
+}
+
+StoreBlock::~StoreBlock() { ReleaseMemory(bytes, size); }
+
 void ReserveStore(Store& store, std::size_t capacity) {
-  store.block.reset(new std::byte[capacity]);
-  store.capacity = capacity;
+  StoreBlock block;
+  block.bytes = ReserveMemory(capacity);
+  block.size = block.bytes != nullptr ? capacity : 0;
+  store.block = std::move(block);
+  store.capacity = store.block.size;
   EmptyStore(store);
 }
 
@@ -47,7 +61,6 @@ void EmptyStore(Store& store) {
   store.top = 0;
   store.used = 0;
   store.freeCalls = nullptr;
-  store.freeDevices = nullptr;
 }
 
 std::size_t StoreFreeBytes(const Store& store) {
@@ -55,19 +68,18 @@ std::size_t StoreFreeBytes(const Store& store) {
 }
 
 CallRecord* AllocateCall(Store& store) {
-  void* place = Take(store, store.freeCalls, kCallBytes);
+  void* place = Take(store, &store.freeCalls, kCallBytes);
   return place == nullptr ? nullptr : new (place) CallRecord{};
 }
 
 DeviceRecord* AllocateDevice(Store& store) {
-  void* place = Take(store, store.freeDevices, kDeviceBytes);
+  void* place = Take(store, nullptr, kDeviceBytes);
   return place == nullptr ? nullptr : new (place) DeviceRecord{};
 }
 
 void FreeCall(Store& store, CallRecord* call) {
-  Give(store, store.freeCalls, call, kCallBytes);
-}
-
-void FreeDevice(Store& store, DeviceRecord* device) {
-  Give(store, store.freeDevices, device, kDeviceBytes);
+  auto* block = reinterpret_cast<FreeBlock*>(call);
+  block->next = store.freeCalls;
+  store.freeCalls = block;
+  store.used -= kCallBytes;
 }

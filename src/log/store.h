@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "log/records.h"
 
@@ -17,16 +16,27 @@ struct FreeBlock {
   FreeBlock* next;
 };
 
+struct StoreBlock {
+  std::byte* bytes = nullptr;
+  std::size_t size = 0;
+  StoreBlock() = default;
+  StoreBlock(const StoreBlock&) = delete;
+  StoreBlock& operator=(const StoreBlock&) = delete;
+  StoreBlock(StoreBlock&& other) noexcept;
+  StoreBlock& operator=(StoreBlock&& other) noexcept;
+  ~StoreBlock();
+};
+
 struct Store {
-  std::unique_ptr<std::byte[]> block;
+  StoreBlock block;
   std::size_t capacity = 0;
   std::size_t top = 0;   // bytes of the block handed out at least once
   std::size_t used = 0;  // bytes held by live records
   FreeBlock* freeCalls = nullptr;
-  FreeBlock* freeDevices = nullptr;
 };
 
-/// Reserves the block (capacity bytes; tests may ask for less).
+/// Reserves the block (capacity bytes; tests may ask for less). A system
+/// that refuses it leaves a store of capacity 0, which holds nothing.
 void ReserveStore(Store& store, std::size_t capacity = kStoreSize);
 
 /// Forgets every record at once; the block stays reserved.
@@ -35,10 +45,10 @@ void EmptyStore(Store& store);
 /// Bytes of the store not held by live records.
 std::size_t StoreFreeBytes(const Store& store);
 
-/// Zero-filled records; null when the store has no room left.
+/// Zero-filled records; null when the store has no room left. Device
+/// records go only with the whole store (EmptyStore).
 CallRecord* AllocateCall(Store& store);
 DeviceRecord* AllocateDevice(Store& store);
 void FreeCall(Store& store, CallRecord* call);
-void FreeDevice(Store& store, DeviceRecord* device);
 
 #endif  // KOSTBUCH_LOG_STORE_H_
