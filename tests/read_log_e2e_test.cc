@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,6 +31,22 @@ std::string ReadingPart(const std::string& output) {
   const std::size_t stop = output.find(end, start);
   return output.substr(start, stop == std::string::npos ? std::string::npos
                                                         : stop + end.size() - start);
+}
+
+// The open errors as the system reports them: errno here, 2 and 21.
+int MissingFileCode() {
+#ifdef _WIN32
+  return SystemErrorCode(SystemError::kMissingFile);
+#else
+  return ENOENT;
+#endif
+}
+int DirectoryCode() {
+#ifdef _WIN32
+  return SystemErrorCode(SystemError::kDirectory);
+#else
+  return EISDIR;
+#endif
 }
 
 std::string StartLine(const std::string& path) {
@@ -164,6 +181,9 @@ TEST(ReadLogE2eTest, BadLineDialogues) {
 }
 
 TEST(ReadLogE2eTest, EachBadLineWaitsForOneKey) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a POSIX shell";
+#endif
   const std::string dir = MakeTempDir();
   const std::string logPath = dir + "/telemat.log";
   WriteFileBytes(logPath, Join({"bad", kOtherLine, "bad"}));
@@ -200,24 +220,28 @@ TEST(ReadLogE2eTest, MissingDefaultLogEndsWithItsOpenError) {
   const std::string program = dir + "/kostbuch";
   std::filesystem::copy_file(KostbuchPath(), program);
   const ProgramResult result = RunProgram({program, "/O" + dir + "/out.txt"}, {}, dir);
-  const std::string fatal =
-      Fatal(2, "Fehler beim \x99" "ffnen von " + Upper(dir) + "/TELEMAT.LOG ! Abbruch");
+  // The default log lies in the program's directory as the system names it.
+  const std::string shown = Upper(SystemPathForm(program));
+  const std::string logPath = shown.substr(0, shown.find_last_of("\\/:") + 1) + "TELEMAT.LOG";
+  const int code = MissingFileCode();
+  const std::string fatal = Fatal(code, "Fehler beim \x99" "ffnen von " + logPath + " ! Abbruch");
   ASSERT_GE(result.output.size(), fatal.size());
   EXPECT_EQ(result.output.substr(result.output.size() - fatal.size()), fatal);
   EXPECT_EQ(result.output.find("Lese Daten"), std::string::npos);
-  EXPECT_EQ(result.exitCode, ShellExitCode(2));
+  EXPECT_EQ(result.exitCode, ShellExitCode(code));
 }
 
 TEST(ReadLogE2eTest, DirectoryAsLogEndsWithIsADirectory) {
   const std::string dir = MakeTempDir();
   std::filesystem::create_directory(dir + "/logs");
   const ProgramResult result = RunKostbuch({"/I" + dir + "/logs", "/O" + dir + "/out.txt"}, {}, dir);
+  const int code = DirectoryCode();
   const std::string fatal =
-      Fatal(21, "Fehler beim \x99" "ffnen von " + Upper(dir) + "/LOGS ! Abbruch");
+      Fatal(code, "Fehler beim \x99" "ffnen von " + Upper(dir) + "/LOGS ! Abbruch");
   ASSERT_GE(result.output.size(), fatal.size());
   EXPECT_EQ(result.output.substr(result.output.size() - fatal.size()), fatal);
   EXPECT_EQ(result.output.find("Lese Daten"), std::string::npos);
-  EXPECT_EQ(result.exitCode, ShellExitCode(21));
+  EXPECT_EQ(result.exitCode, ShellExitCode(code));
 }
 
 // The line before which the program's store of 8 MiB runs short, found by

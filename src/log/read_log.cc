@@ -108,6 +108,7 @@ bool StoreCallLine(RunState& state, std::string_view line) {
   const DeviceFieldResult field = ParseDeviceField(line);
   if (field.errorPosition != 0) FatalError("Fehler beim Lesen der Daten!", field.errorPosition);
   if (!IsTableDevice(field.device)) return false;
+  // Fails only without room, which the reserve kept before each line rules out.
   if (!EnsureDeviceRecord(state, field.device)) return false;
   ParseCallLine(state, line, field.device);
   return true;

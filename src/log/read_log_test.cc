@@ -1,8 +1,5 @@
 #include "log/read_log.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -14,6 +11,11 @@
 #include "platform/files.h"
 #include "program_runner.h"
 #include "run/exit_codes.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -100,6 +102,7 @@ TEST(ReadLogLineTest, JudgesTheLine) {
   CloseLog(state);
 }
 
+#ifndef _WIN32
 // A log in a directory of its own: a dying child's exit removes the test's
 // temporary directories.
 std::string FreshLog() {
@@ -135,5 +138,6 @@ TEST(ReadLogDeathTest, FailingReadWithinALineIsFatalWithItsCode) {
   EXPECT_EXIT(ReadWithFailure(FreshLog(), 5, EIO), testing::ExitedWithCode(EIO), "");
   EXPECT_EXIT(ReadWithFailure(FreshLog(), 11, EACCES), testing::ExitedWithCode(EACCES), "");
 }
+#endif  // _WIN32
 
 }  // namespace
