@@ -153,8 +153,10 @@ TEST_F(FilesTest, DefaultsLieBesideTheProgramAndMatchAnyCase) {
                                std::filesystem::perms::owner_all);
   WriteFileBytes(bin + "/telemat.log", "");
   ProgramResult r = RunProgram({bin + "/kostbuch"}, "", dir);
-  EXPECT_EQ(r.output, kBanner + EmptyRun(upper + "/PROG/TELEMAT.LOG",
-                                         upper + "/PROG/KOSTBUCH.TXT"));
+  // The system reports the program's path in its own form.
+  const std::string shown = UpperCase(SystemPathForm(bin + "/"));
+  EXPECT_EQ(r.output, kBanner + EmptyRun(shown + "TELEMAT.LOG",
+                                         shown + "KOSTBUCH.TXT"));
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_TRUE(FileExistsOnDisk(bin + "/KOSTBUCH.TXT"));
 }
@@ -163,9 +165,10 @@ TEST_F(FilesTest, WildcardsPassTheExistenceTest) {
   WriteFileBytes(dir + "/a.log", "");
   ProgramResult r = RunKostbuch({"/I*.LOG"}, "", dir);
   // The search finds a.log, but a pattern cannot be opened.
+  const int code = SystemErrorCode(SystemError::kWildcardName);
   EXPECT_EQ(r.output,
-            kBanner + Fatal(2, "Fehler beim \x99" "ffnen von *.LOG ! Abbruch"));
-  EXPECT_EQ(r.exitCode, 2);
+            kBanner + Fatal(code, "Fehler beim \x99" "ffnen von *.LOG ! Abbruch"));
+  EXPECT_EQ(r.exitCode, ShellExitCode(code));
 }
 
 TEST(CommandLineUnitTest, UpperCaseTouchesOnlyAsciiLetters) {

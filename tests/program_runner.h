@@ -36,4 +36,18 @@ void WriteFileBytes(const std::string& path, std::string_view bytes);
 std::string ReadFileBytes(const std::string& path);
 bool FileExistsOnDisk(const std::string& path);
 
+/// The system's error codes for the failures that tests provoke, as the
+/// program reports them (errno on POSIX, GetLastError on Windows).
+enum class SystemError {
+  kMissingFile,       // the file is not there
+  kMissingDirectory,  // a directory of the path is not there
+  kDirectory,         // a directory opened as a file
+  kWildcardName,      // a name with "*" or "?" opened as a file
+};
+int SystemErrorCode(SystemError error);
+
+/// `path` in the form in which the system reports a started program's own
+/// path: on Windows with "\" for "/".
+std::string SystemPathForm(const std::string& path);
+
 #endif  // KOSTBUCH_TESTS_PROGRAM_RUNNER_H_

@@ -57,7 +57,7 @@ std::string ReadingPart(const std::string& log, int dots) {
          "\r\nEnde einlesen\r\n\r\n";
 }
 
-// `devices` holds each device's console line after "Gerät ": number, blank
+// `devices` holds each device's console line after "Ger\x84t ": number, blank
 // and its dots.
 std::string WritingPart(const std::string& out,
                         const std::vector<std::string>& devices) {
@@ -199,7 +199,7 @@ TEST(StatementEndToEndTest, EmptyLogGivesTheSummaryAlone) {
 
 // One call line of the statement for running number `n`.
 std::string StatementCallLine(int n, std::string_view rest) {
-  char number[16];
+  char number[32];
   std::snprintf(number, sizeof number, "     %4d  ", n);
   return number + std::string(rest);
 }
@@ -304,10 +304,11 @@ TEST(StatementEndToEndTest, MissingDirectoryEndsTheRunBeforeWriting) {
   WriteFileBytes(dir + "/LOG.LOG", "");
   const ProgramResult result =
       RunKostbuch({"/ILOG.LOG", "/OFEHLT/OUT.TXT"}, "x", dir);
-  EXPECT_EQ(result.exitCode, ShellExitCode(2));
+  const int code = SystemErrorCode(SystemError::kMissingDirectory);
+  EXPECT_EQ(result.exitCode, ShellExitCode(code));
   EXPECT_EQ(result.output,
             kBanner + ReadingPart("LOG.LOG", 0) +
-                "\a\aFehler: 2\r\n"
+                "\a\aFehler: " + std::to_string(code) + "\r\n" +
                 "Fehler beim \x99" "ffnen von FEHLT/OUT.TXT ! Abbruch \r\n"
                 "Bitter weiter mit Taste...\r\n");
   EXPECT_FALSE(FileExistsOnDisk(dir + "/FEHLT"));

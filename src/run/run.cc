@@ -6,6 +6,7 @@
 #include "log/call_store.h"
 #include "log/read_log.h"
 #include "log/run_state.h"
+#include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/paths.h"
 #include "run/command_line.h"
@@ -16,7 +17,7 @@ int RunKostbuch(int argc, char** argv) {
   InitConsole();
   CommandLine command_line;
   command_line.programPath = ProgramPath(argc > 0 ? argv[0] : "");
-  for (int i = 1; i < argc; ++i) command_line.parameters.emplace_back(argv[i]);
+  command_line.parameters = CommandLineParameters(argc, argv);
 
   // The one record of the run; static so it needs no room on the stack.
   static RunState state;
