@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 
 namespace {
@@ -14,23 +15,59 @@ std::string_view Part(std::string_view text, std::size_t from,
   return text.substr(from, count);
 }
 
-std::string UnsignedText(std::uint64_t value) {
-  char digits[24];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  return std::string(digits, result.ptr);
+char* Put(char* out, std::string_view text) {
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
 
-std::string DurationOfMagnitude(std::uint64_t seconds) {
-  const std::uint64_t hours = seconds / 3600;
-  const std::uint64_t rest = seconds - hours * 3600;
-  const std::uint64_t minutes = rest / 60;
-  const std::uint64_t secs = rest - minutes * 60;
-  std::string text = PadLeft(UnsignedText(hours), '0', 2);
-  text += ':';
-  text += PadLeft(UnsignedText(minutes), '0', 2);
-  text += ':';
-  text += PadLeft(UnsignedText(secs), '0', 2);
-  return text;
+constexpr char kDigitPairs[] =
+    "000102030405060708091011121314151617181920212223242526272829"
+    "303132333435363738394041424344454647484950515253545556575859"
+    "606162636465666768697071727374757677787980818283848586878889"
+    "90919293949596979899";
+
+char* TwoDigitsBefore(char* end, unsigned value) {
+  end -= 2;
+  std::memcpy(end, kDigitPairs + 2 * value, 2);
+  return end;
+}
+
+// Writes the digits of `value` so that they end just before `end`; gives
+// the first digit. Two at a time: the digits of every line add up.
+char* DigitsBefore(char* end, std::uint64_t value) {
+  for (; value >= 100; value /= 100) {
+    end = TwoDigitsBefore(end, static_cast<unsigned>(value % 100));
+  }
+  if (value >= 10) return TwoDigitsBefore(end, static_cast<unsigned>(value));
+  *--end = static_cast<char>('0' + value);
+  return end;
+}
+
+// The number of decimal digits of `value`, at least one.
+std::size_t DigitCount(std::uint64_t value) {
+  std::size_t count = 1;
+  for (; value >= 100; value /= 100) count += 2;
+  return value >= 10 ? count + 1 : count;
+}
+
+// Blanks at `out` that bring a text of `length` up to `width`; gives where
+// the text goes. `room` blanks, a constant, are cheaper to write than the
+// exact number whenever the caller's room holds them.
+char* PadTo(char* out, std::size_t length, std::size_t width,
+            std::size_t room) {
+  if (length >= width) return out;
+  if (width <= room) {
+    std::memset(out, ' ', room);
+  } else {
+    std::memset(out, ' ', width - length);
+  }
+  return out + (width - length);
+}
+
+std::uint64_t Magnitude(std::int64_t value) {
+  // Unsigned negation, so that the lowest value has a magnitude too.
+  return value < 0 ? 0 - static_cast<std::uint64_t>(value)
+                   : static_cast<std::uint64_t>(value);
 }
 
 // Adds one unit in the last place of a string of decimal digits.
@@ -77,17 +114,50 @@ std::string FixedMagnitude(double magnitude, int decimals) {
   return text;
 }
 
+// The cost unpadded, through the full decimal expansion.
+std::string LongCost(double amount, int decimals) {
+  decimals = std::max(decimals, 0);
+  if (std::isnan(amount)) return "nan";
+  if (std::isinf(amount)) return amount < 0 ? "-inf" : "inf";
+  std::string text = amount < 0 ? "-" : "";
+  text += FixedMagnitude(std::fabs(amount), decimals);
+  return text;
+}
+
+constexpr int kMaxShortDecimals = 3;
+constexpr std::uint64_t kPowersOfTen[kMaxShortDecimals + 1] = {1, 10, 100,
+                                                                1000};
+
+// |amount| * 10^decimals rounded half up, exactly: |amount| = m * 2^-s with
+// a whole m < 2^53, and m * 10^decimals < 2^63 leaves room for the half.
+// False when |amount| >= 2^53 (infinities and NaN among them).
+bool ScaledMagnitude(double amount, int decimals, std::uint64_t& scaled) {
+  std::uint64_t bits = 0;
+  static_assert(sizeof bits == sizeof amount);
+  std::memcpy(&bits, &amount, sizeof bits);
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  // Subnormals have the exponent of the lowest normal and no hidden bit.
+  const std::uint64_t m =
+      biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+  const int shift = 1075 - std::max(biased, 1);
+  if (shift < 0) return false;
+  const std::uint64_t product = m * kPowersOfTen[decimals];
+  if (shift == 0) {
+    scaled = product;
+  } else if (shift >= 64) {
+    scaled = 0;  // product / 2^shift < 2^63 / 2^64: below one half
+  } else {
+    scaled = (product + (std::uint64_t{1} << (shift - 1))) >> shift;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string FormatDate(std::string_view yymmdd) {
-  std::string text;
-  text.reserve(8);
-  text += Part(yymmdd, 4, 2);
-  text += '.';
-  text += Part(yymmdd, 2, 2);
-  text += '.';
-  text += Part(yymmdd, 0, 2);
-  return text;
+  char text[8];
+  return std::string(text, PutDate(text, yymmdd));
 }
 
 std::string PadLeft(std::string_view text, char fill, std::size_t width) {
@@ -102,29 +172,124 @@ std::string RepeatChar(char fill, std::size_t count) {
 }
 
 std::string IntToText(std::int64_t value) {
-  char digits[24];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  return std::string(digits, result.ptr);
+  char digits[kMaxIntText];
+  return std::string(digits, PutInt(digits, value, 0));
 }
 
 std::string FormatDuration(std::int64_t seconds) {
-  if (seconds < 0) {
-    // Unsigned negation, so that the lowest value has a magnitude too.
-    return "-" + DurationOfMagnitude(0 - static_cast<std::uint64_t>(seconds));
-  }
-  return DurationOfMagnitude(static_cast<std::uint64_t>(seconds));
+  char text[kMaxDurationText];
+  return std::string(text, PutDuration(text, seconds));
 }
 
 std::string FormatCost(double amount, std::size_t width, int decimals) {
-  decimals = std::max(decimals, 0);
   std::string text;
-  if (std::isnan(amount)) {
-    text = "nan";
-  } else if (std::isinf(amount)) {
-    text = amount < 0 ? "-inf" : "inf";
-  } else {
-    if (amount < 0) text = "-";
-    text += FixedMagnitude(std::fabs(amount), decimals);
+  AppendCost(text, amount, width, decimals);
+  return text;
+}
+
+std::string FormatCostByExpansion(double amount, std::size_t width,
+                                  int decimals) {
+  return PadLeft(LongCost(amount, decimals), ' ', width);
+}
+
+void AppendInt(std::string& out, std::int64_t value, std::size_t width) {
+  char text[kMaxIntText];
+  const char* end = PutInt(text, value, 0);
+  const auto length = static_cast<std::size_t>(end - text);
+  if (length < width) out.append(width - length, ' ');
+  out.append(text, length);
+}
+
+void AppendDuration(std::string& out, std::int64_t seconds) {
+  char text[kMaxDurationText];
+  out.append(text, PutDuration(text, seconds));
+}
+
+void AppendCost(std::string& out, double amount, std::size_t width,
+                int decimals) {
+  char text[kMaxShortCostText];
+  if (const char* end = PutShortCost(text, amount, 0, decimals)) {
+    const auto length = static_cast<std::size_t>(end - text);
+    if (length < width) out.append(width - length, ' ');
+    out.append(text, length);
+    return;
   }
-  return PadLeft(text, ' ', width);
+  const std::string text_long = LongCost(amount, decimals);
+  if (text_long.size() < width) out.append(width - text_long.size(), ' ');
+  out += text_long;
+}
+
+char* PutDate(char* out, std::string_view yymmdd) {
+  if (yymmdd.size() == 6) {
+    const char* d = yymmdd.data();
+    out[0] = d[4];
+    out[1] = d[5];
+    out[2] = '.';
+    out[3] = d[2];
+    out[4] = d[3];
+    out[5] = '.';
+    out[6] = d[0];
+    out[7] = d[1];
+    return out + 8;
+  }
+  out = Put(out, Part(yymmdd, 4, 2));
+  *out++ = '.';
+  out = Put(out, Part(yymmdd, 2, 2));
+  *out++ = '.';
+  return Put(out, Part(yymmdd, 0, 2));
+}
+
+char* PutInt(char* out, std::int64_t value, std::size_t width) {
+  const std::uint64_t magnitude = Magnitude(value);
+  const std::size_t length = (value < 0 ? 1 : 0) + DigitCount(magnitude);
+  out = PadTo(out, length, width, kMaxIntText);
+  if (value < 0) *out = '-';
+  DigitsBefore(out + length, magnitude);
+  return out + length;
+}
+
+char* PutDuration(char* out, std::int64_t seconds) {
+  const std::uint64_t magnitude = Magnitude(seconds);
+  const std::uint64_t hours = magnitude / 3600;
+  const auto rest = static_cast<unsigned>(magnitude - hours * 3600);
+  if (seconds < 0) *out++ = '-';
+  char* const end = out + std::max<std::size_t>(DigitCount(hours), 2) + 6;
+  char* first = TwoDigitsBefore(end, rest % 60);
+  *--first = ':';
+  first = TwoDigitsBefore(first, rest / 60);
+  *--first = ':';
+  first = DigitsBefore(first, hours);
+  if (first != out) *out = '0';
+  return end;
+}
+
+char* PutShortCost(char* out, double amount, std::size_t width,
+                   int decimals) {
+  decimals = std::max(decimals, 0);
+  std::uint64_t scaled = 0;
+  if (decimals > kMaxShortDecimals ||
+      !ScaledMagnitude(amount, decimals, scaled)) {
+    return nullptr;
+  }
+  // Divisions by the constant 10 are multiplications; one by 10^decimals
+  // would not be.
+  std::uint64_t whole = scaled;
+  for (int i = 0; i < decimals; ++i) whole /= 10;
+  std::uint64_t part = scaled - whole * kPowersOfTen[decimals];
+  // As in the long way: -0.0 has no sign, a negative amount that rounds to
+  // zero keeps it.
+  const bool negative = amount < 0;
+  const std::size_t length = (negative ? 1 : 0) + DigitCount(whole) + 1 +
+                             static_cast<std::size_t>(decimals);
+  out = PadTo(out, length, width, kMaxShortCostText);
+  char* const end = out + length;
+  char* first = end;
+  for (int i = 0; i < decimals; ++i) {
+    *--first = static_cast<char>('0' + part % 10);
+    part /= 10;
+  }
+  *--first = '.';
+  DigitsBefore(first, whole);
+  if (negative) *out = '-';
+  return end;
 }

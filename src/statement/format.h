@@ -32,4 +32,48 @@ std::string FormatDuration(std::int64_t seconds);
 /// Infinities and NaN give "inf", "-inf" and "nan", padded alike.
 std::string FormatCost(double amount, std::size_t width, int decimals);
 
+/// The same text as FormatCost, always taken from the full decimal
+/// expansion of `amount`: slow, the check of FormatCost's short way.
+std::string FormatCostByExpansion(double amount, std::size_t width,
+                                  int decimals);
+
+/// Append forms, for lines built in the statement's buffer: each appends to
+/// `out` exactly the text its twin above returns.
+
+/// PadLeft(IntToText(value), ' ', width).
+void AppendInt(std::string& out, std::int64_t value, std::size_t width = 0);
+
+/// FormatDuration(seconds).
+void AppendDuration(std::string& out, std::int64_t seconds);
+
+/// FormatCost(amount, width, decimals).
+void AppendCost(std::string& out, double amount, std::size_t width,
+                int decimals);
+
+/// Writers for lines built in a char buffer: each writes at `out` exactly
+/// the text its twin above returns and gives the end of what it wrote. The
+/// caller provides the room named; bytes of it behind the end may change.
+
+/// Room that PutInt needs besides its width, and PutDuration at all.
+inline constexpr std::size_t kMaxIntText = 20;       // "-9223372036854775808"
+inline constexpr std::size_t kMaxDurationText = 23;  // "-2562047788015215:30:08"
+
+/// Room that PutShortCost needs besides its width.
+inline constexpr std::size_t kMaxShortCostText = 24;
+
+/// FormatDate(yymmdd); needs 8 chars.
+char* PutDate(char* out, std::string_view yymmdd);
+
+/// PadLeft(IntToText(value), ' ', width); needs max(width, kMaxIntText).
+char* PutInt(char* out, std::int64_t value, std::size_t width);
+
+/// FormatDuration(seconds); needs kMaxDurationText chars.
+char* PutDuration(char* out, std::int64_t seconds);
+
+/// FormatCost(amount, width, decimals) when `amount` is finite with
+/// |amount| < 2^53 and `decimals` is at most 3; needs max(width,
+/// kMaxShortCostText) chars. Any other amount or `decimals` writes nothing
+/// and gives nullptr: such a cost takes the long way of AppendCost.
+char* PutShortCost(char* out, double amount, std::size_t width, int decimals);
+
 #endif  // KOSTBUCH_STATEMENT_FORMAT_H_

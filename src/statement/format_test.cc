@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -58,6 +59,18 @@ TEST(IntToTextTest, DecimalWithoutFill) {
       {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
   };
   for (const auto& c : cases) EXPECT_EQ(IntToText(c.value), c.text);
+}
+
+TEST(IntToTextTest, AgreesWithTheLibraryOnManyValues) {
+  std::mt19937_64 random(4711);
+  for (std::int64_t v = -1000; v <= 100000; ++v) {
+    ASSERT_EQ(IntToText(v), std::to_string(v));
+  }
+  for (int i = 0; i < 10000; ++i) {
+    const auto v = static_cast<std::int64_t>(random() >> (i % 64));
+    ASSERT_EQ(IntToText(v), std::to_string(v));
+    ASSERT_EQ(IntToText(-v), std::to_string(-v));
+  }
 }
 
 TEST(FormatDurationTest, HoursMinutesSecondsWithAtLeastTwoDigits) {
@@ -145,6 +158,13 @@ TEST(FormatCostTest, HugeValuesShowAllTheirDigits) {
   EXPECT_EQ(largest.substr(0, 8), "-1797693");
 }
 
+// PutShortCost's text, or "(long way)" when it leaves the amount alone.
+std::string ShortCost(double amount, std::size_t width, int decimals) {
+  char text[64];
+  const char* end = PutShortCost(text, amount, width, decimals);
+  return end == nullptr ? "(long way)" : std::string(text, end - text);
+}
+
 // Exact reference by integer arithmetic: |amount| = m / 2^shift with a
 // 53-bit m, so amount * 100 splits exactly into quotient and remainder.
 // Good while 1 <= shift <= 125, which the generated values keep to.
@@ -182,6 +202,8 @@ TEST(FormatCostTest, MatchesExactReferenceOnRandomValues) {
     const double signed_any = (i % 2 == 0) ? any : -any;
     ASSERT_EQ(FormatCost(signed_any, 0, 2), ReferenceCost(signed_any))
         << signed_any;
+    ASSERT_EQ(ShortCost(signed_any, 0, 2), ReferenceCost(signed_any))
+        << signed_any;
     // Near-halves: a multiple of 0.001 ending in 5 and its neighbours.
     const double near_half =
         static_cast<double>(thousandths(random) / 10 * 10 + 5) / 1000;
@@ -189,8 +211,113 @@ TEST(FormatCostTest, MatchesExactReferenceOnRandomValues) {
     for (const double v : {near_half, std::nextafter(near_half, 0.0),
                            std::nextafter(near_half, 1e9)}) {
       ASSERT_EQ(FormatCost(v, 0, 2), ReferenceCost(v)) << v;
+      ASSERT_EQ(ShortCost(v, 0, 2), ReferenceCost(v)) << v;
     }
   }
+}
+
+TEST(FormatCostTest, ShortWayMatchesTheFullExpansion) {
+  // Every exponent a double has, both signs, 0 to 4 decimals: where the short
+  // way takes the amount, it must give the full expansion's text.
+  std::mt19937_64 random(19950315);
+  std::uniform_int_distribution<std::uint64_t> bits;
+  int short_taken = 0;
+  for (int i = 0; i < 40000; ++i) {
+    const std::uint64_t b = bits(random);
+    double any = 0;
+    std::memcpy(&any, &b, sizeof any);
+    // Mostly amounts near the common range, some anywhere.
+    if (i % 4 != 0 && std::isfinite(any)) {
+      int exponent = 0;
+      const double fraction = std::frexp(any, &exponent);
+      any = std::ldexp(fraction, static_cast<int>(b % 90) - 40);
+    }
+    const int decimals = i % 5;
+    const std::string expected = FormatCostByExpansion(any, 8, decimals);
+    ASSERT_EQ(FormatCost(any, 8, decimals), expected) << any << " " << decimals;
+    const std::string short_text = ShortCost(any, 8, decimals);
+    if (short_text != "(long way)") {
+      ++short_taken;
+      ASSERT_EQ(short_text, expected) << any << " " << decimals;
+    }
+  }
+  EXPECT_GT(short_taken, 20000);
+}
+
+TEST(FormatCostTest, ShortWayAtItsLimits) {
+  const double two53 = 9007199254740992.0;  // 2^53
+  const double inside[] = {
+      std::nextafter(two53, 0.0),  // largest amount the short way takes
+      two53 / 2,
+      two53 / 2 + 0.5,
+      std::nextafter(two53 / 2, 0.0),
+      5e-324,  // smallest subnormal
+      DBL_MIN,
+      std::nextafter(DBL_MIN, 0.0),  // largest subnormal
+      0.005,
+      0.0049999999999999999,
+      0.0005,  // rounds at three decimals only
+      std::ldexp(1.0, -11),  // 2^-11 * 100 needs the whole 64-bit shift
+      std::ldexp(1.0, -10) * 3,
+  };
+  for (const double amount : inside) {
+    for (const double v : {amount, -amount}) {
+      for (int decimals = -1; decimals <= 3; ++decimals) {
+        const std::string expected = FormatCostByExpansion(v, 8, decimals);
+        EXPECT_EQ(ShortCost(v, 8, decimals), expected) << v << " " << decimals;
+        EXPECT_EQ(FormatCost(v, 8, decimals), expected) << v << " " << decimals;
+      }
+    }
+  }
+  // Beyond it the long way answers.
+  const double outside[] = {two53, -two53, 1e300, -DBL_MAX,
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN()};
+  for (const double v : outside) {
+    EXPECT_EQ(ShortCost(v, 8, 2), "(long way)") << v;
+    EXPECT_EQ(FormatCost(v, 8, 2), FormatCostByExpansion(v, 8, 2)) << v;
+  }
+  EXPECT_EQ(ShortCost(1.5, 8, 4), "(long way)");
+  EXPECT_EQ(FormatCost(1.5, 8, 4), "  1.5000");
+  EXPECT_EQ(ShortCost(two53 - 1, 0, 3), "9007199254740991.000");
+  EXPECT_EQ(ShortCost(-(two53 - 1), 0, 2), "-9007199254740991.00");
+  EXPECT_EQ(FormatCost(two53, 0, 2), "9007199254740992.00");
+}
+
+TEST(AppendFormsTest, AppendExactlyWhatTheTwinsReturn) {
+  const std::int64_t ints[] = {0, 7, -5, 65536, 2147483647,
+                               std::numeric_limits<std::int64_t>::min(),
+                               std::numeric_limits<std::int64_t>::max()};
+  for (const std::int64_t v : ints) {
+    for (const std::size_t width : {0u, 4u, 25u}) {
+      std::string out = "vorher";
+      AppendInt(out, v, width);
+      EXPECT_EQ(out, "vorher" + PadLeft(IntToText(v), ' ', width)) << v;
+      char buffer[64];
+      EXPECT_EQ(std::string(buffer, PutInt(buffer, v, width)),
+                PadLeft(IntToText(v), ' ', width))
+          << v;
+    }
+    std::string out = "vorher";
+    AppendDuration(out, v);
+    EXPECT_EQ(out, "vorher" + FormatDuration(v)) << v;
+    char buffer[kMaxDurationText];
+    EXPECT_EQ(std::string(buffer, PutDuration(buffer, v)), FormatDuration(v))
+        << v;
+  }
+  for (const double v : {0.125, -2.675, 1e300, 0.0,
+                         std::numeric_limits<double>::quiet_NaN()}) {
+    std::string out = "vorher";
+    AppendCost(out, v, 8, 2);
+    EXPECT_EQ(out, "vorher" + FormatCost(v, 8, 2)) << v;
+  }
+  for (const char* date : {"950301", "", "9503", "95030", "9503011"}) {
+    char buffer[8];
+    EXPECT_EQ(std::string(buffer, PutDate(buffer, date)), FormatDate(date))
+        << date;
+  }
+  EXPECT_EQ(FormatDate("9503011"), "01.03.95");
 }
 
 }  // namespace

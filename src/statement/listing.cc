@@ -1,5 +1,7 @@
 #include "statement/listing.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "log/text.h"
@@ -13,76 +15,132 @@ namespace {
 constexpr std::string_view kColumnHeader =
     "    LfdNr. Datum     Uhrzeit   Nummer                Kosten(DM)  L\x84nge";
 constexpr std::size_t kNumberColumn = 22;
+constexpr std::size_t kRunningNumberWidth = 4;
 constexpr std::size_t kTotalLabelWidth = 33;  // "Summe: (" + count + pad
 constexpr std::uint32_t kDotInterval = 30;
+constexpr std::string_view kFieldGap = "  ";
 
-std::string CostAndLength(double cost, std::int64_t seconds) {
-  std::string text = FormatCost(cost, kCostWidth, kCostDecimals);
-  text += kCostGap;
-  text += FormatDuration(seconds);
-  return text;
+// Room for a whole call line but a cost that takes the long way. The stored
+// time and number are copied whole, and the number's blanks written in full
+// behind it: fixed-size copies are cheaper than exact ones.
+constexpr std::size_t kTimeBytes = sizeof(CallRecord::time.bytes);
+constexpr std::size_t kNumberBytes = sizeof(CallRecord::number.bytes);
+constexpr std::size_t kCallLineRoom =
+    kMargin.size() + 1 + std::max(kRunningNumberWidth, kMaxIntText) +
+    kFieldGap.size() + 8 + kFieldGap.size() + kTimeBytes + kFieldGap.size() +
+    kNumberBytes + kNumberColumn + std::max(kCostWidth, kMaxShortCostText) +
+    kCostGap.size() + kMaxDurationText;
+
+char* Put(char* out, std::string_view text) {
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+void AppendCostAndLength(std::string& out, double cost, std::int64_t seconds) {
+  AppendCost(out, cost, kCostWidth, kCostDecimals);
+  out += kCostGap;
+  AppendDuration(out, seconds);
 }
 
 // Blanks that fill `used` characters up to `width`; none when it is full.
-std::string FillTo(std::size_t used, std::size_t width) {
-  return RepeatChar(' ', used < width ? width - used : 0);
+void AppendFillTo(std::string& out, std::size_t used, std::size_t width) {
+  if (used < width) out.append(width - used, ' ');
 }
 
 }  // namespace
 
+void AppendListingHeading(std::string& out, const DeviceRecord& record) {
+  out += kMargin;
+  out += "Ger\x84t: ";
+  AppendInt(out, record.device);
+  out += " \"";
+  out += TextView(record.deviceName);
+  out += '"';
+}
+
+void AppendListingCallLine(std::string& out, std::uint32_t runningNumber,
+                           const CallRecord& call) {
+  // Built in one buffer and appended at once: there are many call lines.
+  char line[kCallLineRoom];
+  char* end = Put(line, kMargin);
+  *end++ = ' ';
+  end = PutInt(end, runningNumber, kRunningNumberWidth);
+  end = Put(end, kFieldGap);
+  end = PutDate(end, TextView(call.date));
+  end = Put(end, kFieldGap);
+  std::memcpy(end, call.time.bytes, kTimeBytes);
+  end += call.time.size;
+  end = Put(end, kFieldGap);
+  std::memcpy(end, call.number.bytes, kNumberBytes);
+  end += call.number.size;
+  std::memset(end, ' ', kNumberColumn);
+  if (call.number.size < kNumberColumn) {
+    end += kNumberColumn - call.number.size;
+  }
+  if (char* cost_end = PutShortCost(end, call.cost, kCostWidth, kCostDecimals)) {
+    end = cost_end;
+  } else {
+    out.append(line, end);
+    AppendCost(out, call.cost, kCostWidth, kCostDecimals);
+    end = line;
+  }
+  end = Put(end, kCostGap);
+  end = PutDuration(end, call.duration);
+  out.append(line, end);
+}
+
+void AppendListingTotalLine(std::string& out, const DeviceRecord& record) {
+  char count[kMaxIntText];
+  const std::string_view count_text(
+      count, static_cast<std::size_t>(PutInt(count, record.callCount, 0) - count));
+  out += kMargin;
+  out += "Summe: (";
+  out += count_text;
+  out += " Anrufe)";
+  AppendFillTo(out, count_text.size(), kTotalLabelWidth);
+  AppendCostAndLength(out, record.totalCost, record.totalDuration);
+}
+
 std::string ListingHeading(const DeviceRecord& record) {
-  std::string line(kMargin);
-  line += "Ger\x84t: ";
-  line += IntToText(record.device);
-  line += " \"";
-  line += TextView(record.deviceName);
-  line += '"';
+  std::string line;
+  AppendListingHeading(line, record);
   return line;
 }
 
 std::string ListingCallLine(std::uint32_t runningNumber,
                             const CallRecord& call) {
-  const std::string_view number = TextView(call.number);
-  std::string line(kMargin);
-  line += ' ';
-  line += PadLeft(IntToText(runningNumber), ' ', 4);
-  line += "  ";
-  line += FormatDate(TextView(call.date));
-  line += "  ";
-  line += TextView(call.time);
-  line += "  ";
-  line += number;
-  line += FillTo(number.size(), kNumberColumn);
-  line += CostAndLength(call.cost, call.duration);
+  std::string line;
+  AppendListingCallLine(line, runningNumber, call);
   return line;
 }
 
 std::string ListingTotalLine(const DeviceRecord& record) {
-  const std::string count = IntToText(record.callCount);
-  std::string line(kMargin);
-  line += "Summe: (";
-  line += count;
-  line += " Anrufe)";
-  line += FillTo(count.size(), kTotalLabelWidth);
-  line += CostAndLength(record.totalCost, record.totalDuration);
+  std::string line;
+  AppendListingTotalLine(line, record);
   return line;
 }
 
 void WriteDeviceListing(RunState& state, std::uint8_t device) {
   const DeviceRecord& record = *state.devices[device - kFirstDevice];
-  WriteOutLine(state, ListingHeading(record));
+  WriteOutLineWith(state, [&record](std::string& out) {
+    AppendListingHeading(out, record);
+  });
   WriteOutLine(state, kDoubleRule);
   WriteOutLine(state, kColumnHeader);
   WriteOutLine(state, kSingleRule);
   std::uint32_t runningNumber = 1;
   for (const CallRecord* call = record.firstCall; call != nullptr;
        call = call->next) {
-    WriteOutLine(state, ListingCallLine(runningNumber, *call));
+    WriteOutLineWith(state, [runningNumber, call](std::string& out) {
+      AppendListingCallLine(out, runningNumber, *call);
+    });
     ++runningNumber;
     if (runningNumber % kDotInterval == 0) Say(".");
   }
   WriteOutLine(state, kSingleRule);
-  WriteOutLine(state, ListingTotalLine(record));
+  WriteOutLineWith(state, [&record](std::string& out) {
+    AppendListingTotalLine(out, record);
+  });
   WriteOutLine(state, kDoubleRule);
   WriteOutLine(state);
 }

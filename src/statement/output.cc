@@ -48,6 +48,18 @@ void WriteOutLine(RunState& state, std::string_view text) {
   WriteOut(state, kLineEnd);
 }
 
+void EndOutLine(RunState& state, std::size_t start) {
+  OutputFile& file = state.outputFile;
+  if (!file.inMemory && start != 0 && file.buffer.size() > kStatementFlushSize) {
+    // WriteOut would have sent what came before the line on its own first.
+    const std::string line(file.buffer, start);
+    file.buffer.resize(start);
+    Flush(file);
+    file.buffer += line;
+  }
+  WriteOut(state, kLineEnd);
+}
+
 void CloseStatementFile(RunState& state) {
   OutputFile& file = state.outputFile;
   if (!file.open) return;

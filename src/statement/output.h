@@ -2,9 +2,11 @@
 #define KOSTBUCH_STATEMENT_OUTPUT_H_
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "log/run_state.h"
+#include "run/dialogue.h"
 
 /// The statement file behind RunState::outputFile. Pieces collect in its
 /// buffer and reach the file in large writes. With outputFile.inMemory no
@@ -16,7 +18,7 @@
 inline constexpr std::size_t kStatementFlushSize = 64 * 1024;
 
 /// Creates (or empties) the file at outputPath; on failure FatalError with
-/// the system's code and "Fehler beim Öffnen von <path> ! Abbruch ".
+/// the system's code and "Fehler beim \x99ffnen von <path> ! Abbruch ".
 void CreateStatementFile(RunState& state);
 
 /// Appends `text` to the statement.
@@ -24,6 +26,25 @@ void WriteOut(RunState& state, std::string_view text);
 
 /// Appends `text` and CR LF.
 void WriteOutLine(RunState& state, std::string_view text = {});
+
+/// The end of WriteOutLineWith, whose line began at `start` in the buffer.
+void EndOutLine(RunState& state, std::size_t start);
+
+/// Appends the text that `appendText(std::string& buffer)` appends to the
+/// buffer in place, then CR LF: the same bytes and the same writes as
+/// WriteOutLine with that text, without a text of its own.
+template <typename AppendText>
+void WriteOutLineWith(RunState& state, AppendText&& appendText) {
+  std::string& buffer = state.outputFile.buffer;
+  const std::size_t start = buffer.size();
+  appendText(buffer);
+  // Nothing goes out while the line and its end fit below the flush size.
+  if (buffer.size() + kLineEnd.size() <= kStatementFlushSize) {
+    buffer += kLineEnd;
+  } else {
+    EndOutLine(state, start);
+  }
+}
 
 /// Writes what is buffered and closes the file.
 void CloseStatementFile(RunState& state);

@@ -52,6 +52,33 @@ TEST(StatementOutputTest, PiecesReachTheFileInLargeWrites) {
   EXPECT_EQ(ReadFileBytes(state.outputPath), expected);
 }
 
+TEST(StatementOutputTest, LinesBuiltInPlaceGoOutAsWriteOutLineSendsThem) {
+  RunState by_text;
+  by_text.outputPath = FreshPath("by_text.txt");
+  CreateStatementFile(by_text);
+  RunState in_place;
+  in_place.outputPath = FreshPath("in_place.txt");
+  CreateStatementFile(in_place);
+  std::size_t written = 0;
+  for (int i = 0; written < 4 * kStatementFlushSize; ++i) {
+    // Lengths of every remainder, so that a flush falls anywhere, the line
+    // end included.
+    const std::string line(i % 113, static_cast<char>('a' + i % 26));
+    WriteOutLine(by_text, line);
+    WriteOutLineWith(in_place, [&line](std::string& out) { out += line; });
+    written += line.size() + 2;
+    // Equal file sizes after every line: the same writes at the same points.
+    ASSERT_EQ(std::filesystem::file_size(in_place.outputPath),
+              std::filesystem::file_size(by_text.outputPath))
+        << i;
+    ASSERT_EQ(in_place.outputFile.buffer, by_text.outputFile.buffer) << i;
+  }
+  CloseStatementFile(by_text);
+  CloseStatementFile(in_place);
+  EXPECT_EQ(ReadFileBytes(in_place.outputPath),
+            ReadFileBytes(by_text.outputPath));
+}
+
 TEST(StatementOutputTest, AnExistingFileIsEmptied) {
   RunState state;
   state.outputPath = FreshPath("old.txt");
@@ -83,6 +110,17 @@ TEST(StatementOutputDeathTest, FailedWriteIsRunTimeError101) {
         CreateStatementFile(state);
         WriteOut(state, std::string(kStatementFlushSize, 'x'));
         WriteOut(state, "x");
+        std::exit(0);
+      },
+      testing::ExitedWithCode(kExitWriteFailed), "");
+  // When a line built in place pushes the buffer over.
+  EXPECT_EXIT(
+      {
+        RunState state;
+        state.outputPath = "/dev/full";
+        CreateStatementFile(state);
+        WriteOut(state, std::string(kStatementFlushSize - 1, 'x'));
+        WriteOutLineWith(state, [](std::string& out) { out += "lang"; });
         std::exit(0);
       },
       testing::ExitedWithCode(kExitWriteFailed), "");

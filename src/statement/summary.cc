@@ -12,38 +12,47 @@ constexpr std::string_view kColumnHeader =
     "    Nummer  Ger\x84t                           Anrufe  Kosten(DM)  L\x84nge";
 constexpr std::size_t kNameColumn = 33;
 
-std::string CountCostAndLength(std::int64_t calls, double cost,
-                               std::int64_t seconds) {
-  std::string text = PadLeft(IntToText(calls), ' ', 4);
-  text += "   ";
-  text += FormatCost(cost, kCostWidth, kCostDecimals);
-  text += kCostGap;
-  text += FormatDuration(seconds);
-  return text;
+void AppendCountCostAndLength(std::string& out, std::int64_t calls,
+                              double cost, std::int64_t seconds) {
+  AppendInt(out, calls, 4);
+  out += "   ";
+  AppendCost(out, cost, kCostWidth, kCostDecimals);
+  out += kCostGap;
+  AppendDuration(out, seconds);
 }
 
 }  // namespace
 
-std::string SummaryDeviceLine(const DeviceRecord& record) {
+void AppendSummaryDeviceLine(std::string& out, const DeviceRecord& record) {
   const std::string_view name = TextView(record.deviceName);
-  std::string line(kMargin);
-  line += "  ";
-  line += IntToText(record.device);
-  line += "    ";
-  line += name;
-  line += RepeatChar(' ', name.size() < kNameColumn ? kNameColumn - name.size()
-                                                    : 0);
-  line += CountCostAndLength(record.callCount, record.totalCost,
-                             record.totalDuration);
+  out += kMargin;
+  out += "  ";
+  AppendInt(out, record.device);
+  out += "    ";
+  out += name;
+  if (name.size() < kNameColumn) out.append(kNameColumn - name.size(), ' ');
+  AppendCountCostAndLength(out, record.callCount, record.totalCost,
+                           record.totalDuration);
+}
+
+void AppendSummaryTotalLine(std::string& out, std::int64_t calls, double cost,
+                            std::int64_t seconds) {
+  out += kMargin;
+  out += "Summe:";
+  out.append(35, ' ');
+  AppendCountCostAndLength(out, calls, cost, seconds);
+}
+
+std::string SummaryDeviceLine(const DeviceRecord& record) {
+  std::string line;
+  AppendSummaryDeviceLine(line, record);
   return line;
 }
 
 std::string SummaryTotalLine(std::int64_t calls, double cost,
                              std::int64_t seconds) {
-  std::string line(kMargin);
-  line += "Summe:";
-  line += RepeatChar(' ', 35);
-  line += CountCostAndLength(calls, cost, seconds);
+  std::string line;
+  AppendSummaryTotalLine(line, calls, cost, seconds);
   return line;
 }
 
@@ -58,17 +67,22 @@ void WriteSummary(RunState& state) {
   WriteOutLine(state, kSingleRule);
   for (const DeviceRecord* record : state.devices) {
     if (record == nullptr) continue;
-    WriteOutLine(state, SummaryDeviceLine(*record));
+    WriteOutLineWith(state, [record](std::string& out) {
+      AppendSummaryDeviceLine(out, *record);
+    });
     calls += record->callCount;
     cost += record->totalCost;
     seconds += record->totalDuration;
   }
   WriteOutLine(state, kSingleRule);
-  WriteOutLine(state, SummaryTotalLine(calls, cost, seconds));
+  WriteOutLineWith(state, [calls, cost, seconds](std::string& out) {
+    AppendSummaryTotalLine(out, calls, cost, seconds);
+  });
   WriteOutLine(state, kDoubleRule);
-  std::string closing(kMargin);
-  closing += "Diese Statistik wurde mit KOSTBUCH ";
-  closing += kStatementCredit;
-  closing += " erstellt";
-  WriteOutLine(state, closing);
+  WriteOutLineWith(state, [](std::string& out) {
+    out += kMargin;
+    out += "Diese Statistik wurde mit KOSTBUCH ";
+    out += kStatementCredit;
+    out += " erstellt";
+  });
 }

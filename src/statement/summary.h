@@ -23,6 +23,12 @@ std::string SummaryDeviceLine(const DeviceRecord& record);
 std::string SummaryTotalLine(std::int64_t calls, double cost,
                              std::int64_t seconds);
 
+/// Append forms of the two builders above: each appends its line, without
+/// CR LF, to `out`.
+void AppendSummaryDeviceLine(std::string& out, const DeviceRecord& record);
+void AppendSummaryTotalLine(std::string& out, std::int64_t calls, double cost,
+                            std::int64_t seconds);
+
 /// Appends the summary (the file must be open). Writes nothing to the
 /// console. The total cost adds the devices' totals in ascending number.
 void WriteSummary(RunState& state);
