@@ -2,24 +2,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <string>
 
 #include "platform/files.h"
+#include "platform/read_failure.h"
 #include "platform/paths.h"
 
 namespace {
-
-// Read failure injected by tests: armed for the next file opened for
-// reading, then bound to that file's descriptor until it is closed.
-struct ReadFailure {
-  bool armed = false;
-  std::intptr_t file = -1;
-  std::size_t bytes_left = 0;
-  int error = 0;
-};
-ReadFailure g_read_failure;
 
 int OpenResolved(const std::string& path, int flags, FileHandle& file) {
   int fd;
@@ -48,24 +38,17 @@ int OpenForReading(std::string_view path, FileHandle& file) {
     CloseFile(opened);
     return error;
   }
-  if (g_read_failure.armed) {
-    g_read_failure.armed = false;
-    g_read_failure.file = opened.value;
-  }
+  BindReadFailure(opened);
   file = opened;
   return 0;
 }
 
 ReadResult ReadFromFile(FileHandle file, char* buffer, std::size_t size) {
-  bool injected = g_read_failure.file >= 0 && file.value == g_read_failure.file;
-  if (injected) {
-    if (g_read_failure.bytes_left == 0) return {0, g_read_failure.error};
-    size = std::min(size, g_read_failure.bytes_left);
-  }
+  if (int injected = LimitRead(file, size)) return {0, injected};
   for (;;) {
     ssize_t got = read(static_cast<int>(file.value), buffer, size);
     if (got >= 0) {
-      if (injected) g_read_failure.bytes_left -= static_cast<std::size_t>(got);
+      CountRead(file, static_cast<std::size_t>(got));
       return {static_cast<std::size_t>(got), 0};
     }
     if (errno != EINTR) return {0, errno};
@@ -91,14 +74,10 @@ int WriteToFile(FileHandle file, const char* data, std::size_t size) {
 }
 
 int CloseFile(FileHandle& file) {
-  if (file.value == g_read_failure.file) g_read_failure.file = -1;
+  UnbindReadFailure(file);
   int fd = static_cast<int>(file.value);
   file.value = -1;
   if (fd < 0) return EBADF;
   // Not retried on EINTR: Linux has released the descriptor either way.
   return close(fd) == 0 ? 0 : errno;
-}
-
-void InjectReadFailureForTesting(std::size_t after_bytes, int error) {
-  g_read_failure = {true, -1, after_bytes, error};
 }

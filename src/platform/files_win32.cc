@@ -1,23 +1,13 @@
 #include "platform/files.h"
+#include "platform/read_failure.h"
 
 #include <windows.h>
 
-#include <algorithm>
 #include <string>
 
 #include "platform/text_win32.h"
 
 namespace {
-
-// Read failure injected by tests: armed for the next file opened for
-// reading, then bound to that file's handle until it is closed.
-struct ReadFailure {
-  bool armed = false;
-  std::intptr_t file = -1;
-  std::size_t bytes_left = 0;
-  int error = 0;
-};
-ReadFailure g_read_failure;
 
 HANDLE AsHandle(FileHandle file) { return reinterpret_cast<HANDLE>(file.value); }
 
@@ -47,20 +37,13 @@ int OpenForReading(std::string_view path, FileHandle& file) {
   int error = Open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                    OPEN_EXISTING, opened);
   if (error != 0) return error;
-  if (g_read_failure.armed) {
-    g_read_failure.armed = false;
-    g_read_failure.file = opened.value;
-  }
+  BindReadFailure(opened);
   file = opened;
   return 0;
 }
 
 ReadResult ReadFromFile(FileHandle file, char* buffer, std::size_t size) {
-  bool injected = g_read_failure.file >= 0 && file.value == g_read_failure.file;
-  if (injected) {
-    if (g_read_failure.bytes_left == 0) return {0, g_read_failure.error};
-    size = std::min(size, g_read_failure.bytes_left);
-  }
+  if (int injected = LimitRead(file, size)) return {0, injected};
   DWORD wanted = size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(size);
   DWORD got = 0;
   if (!ReadFile(AsHandle(file), buffer, wanted, &got, nullptr)) {
@@ -69,7 +52,7 @@ ReadResult ReadFromFile(FileHandle file, char* buffer, std::size_t size) {
     if (error == ERROR_BROKEN_PIPE) return {0, 0};
     return {0, error};
   }
-  if (injected) g_read_failure.bytes_left -= got;
+  CountRead(file, got);
   return {got, 0};
 }
 
@@ -91,13 +74,9 @@ int WriteToFile(FileHandle file, const char* data, std::size_t size) {
 }
 
 int CloseFile(FileHandle& file) {
-  if (file.value == g_read_failure.file) g_read_failure.file = -1;
+  UnbindReadFailure(file);
   HANDLE handle = AsHandle(file);
   file.value = -1;
   if (handle == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
   return CloseHandle(handle) ? 0 : LastError();
-}
-
-void InjectReadFailureForTesting(std::size_t after_bytes, int error) {
-  g_read_failure = {true, -1, after_bytes, error};
 }
