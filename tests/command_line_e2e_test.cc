@@ -10,11 +10,6 @@
 
 namespace {
 
-const std::string kBanner =
-    "Kostbuch Version 0.01            (c) KOSTBUCH-Projekt\r\n"
-    "\r\n"
-    "Einzelverbindungsnachweis aus Logfile von TELEMAT erstellen\r\n"
-    "\r\n";
 
 const std::string kHelp =
     "Aufruf: KOSTBUCH [Parameter]\r\n"
@@ -63,7 +58,7 @@ TEST(CommandLineTest, HelpAndRejectedParameters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
     ProgramResult r = RunKostbuch(c.args, "k");
-    std::string expected = kBanner;
+    std::string expected(kBanner);
     if (c.rejected) {
       expected += "Fehlerhafter Parameter:\a\r\n[" + c.bracket + "]\r\n\r\n";
     }
@@ -95,7 +90,7 @@ TEST_F(FilesTest, MissingLogEndsBeforeAnythingIsWritten) {
   for (const Case& c : cases) {
     ProgramResult r = RunKostbuch(c.args, "", dir);
     EXPECT_EQ(r.output,
-              kBanner + Fatal(1000, "Datei " + c.shown + " nicht vorhanden!"));
+              std::string(kBanner) + Fatal(1000, "Datei " + c.shown + " nicht vorhanden!"));
     EXPECT_EQ(r.exitCode, ShellExitCode(1000));
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir));
@@ -104,7 +99,7 @@ TEST_F(FilesTest, MissingLogEndsBeforeAnythingIsWritten) {
 TEST_F(FilesTest, OPathAsSeparateWordIsRejected) {
   ProgramResult r = RunKostbuch({"/O", "x.txt"}, "", dir);
   EXPECT_EQ(r.output,
-            kBanner + "Fehlerhafter Parameter:\a\r\n[X.TXT]\r\n\r\n" + kHelp);
+            std::string(kBanner) + "Fehlerhafter Parameter:\a\r\n[X.TXT]\r\n\r\n" + kHelp);
   EXPECT_EQ(r.exitCode, 1);
 }
 
@@ -130,12 +125,12 @@ TEST_F(FilesTest, OverwriteQuestion) {
     ProgramResult r = RunKostbuch(
         {"/itelemat.log", "/o" + dir + "/out.txt"}, c.keys, dir);
     if (c.replaced) {
-      EXPECT_EQ(r.output, kBanner + question + c.echo + "\r\n" +
+      EXPECT_EQ(r.output, std::string(kBanner) + question + c.echo + "\r\n" +
                               EmptyRun("TELEMAT.LOG", upper + "/OUT.TXT"));
       EXPECT_EQ(r.exitCode, 0);
       EXPECT_NE(ReadFileBytes(dir + "/out.txt"), "old");
     } else {
-      EXPECT_EQ(r.output, kBanner + question + c.echo + "\r\n" +
+      EXPECT_EQ(r.output, std::string(kBanner) + question + c.echo + "\r\n" +
                               Fatal(1001, "Programm durch Benutzer abgebrochen!"));
       EXPECT_EQ(r.exitCode, ShellExitCode(1001));
       EXPECT_EQ(ReadFileBytes(dir + "/out.txt"), "old");
@@ -155,7 +150,7 @@ TEST_F(FilesTest, DefaultsLieBesideTheProgramAndMatchAnyCase) {
   ProgramResult r = RunProgram({bin + "/kostbuch"}, "", dir);
   // The system reports the program's path in its own form.
   const std::string shown = UpperCase(SystemPathForm(bin + "/"));
-  EXPECT_EQ(r.output, kBanner + EmptyRun(shown + "TELEMAT.LOG",
+  EXPECT_EQ(r.output, std::string(kBanner) + EmptyRun(shown + "TELEMAT.LOG",
                                          shown + "KOSTBUCH.TXT"));
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_TRUE(FileExistsOnDisk(bin + "/KOSTBUCH.TXT"));
@@ -167,7 +162,7 @@ TEST_F(FilesTest, WildcardsPassTheExistenceTest) {
   // The search finds a.log, but a pattern cannot be opened.
   const int code = SystemErrorCode(SystemError::kWildcardName);
   EXPECT_EQ(r.output,
-            kBanner + Fatal(code, "Fehler beim \x99" "ffnen von *.LOG ! Abbruch"));
+            std::string(kBanner) + Fatal(code, "Fehler beim \x99" "ffnen von *.LOG ! Abbruch"));
   EXPECT_EQ(r.exitCode, ShellExitCode(code));
 }
 

@@ -50,4 +50,11 @@ int SystemErrorCode(SystemError error);
 /// path: on Windows with "\" for "/".
 std::string SystemPathForm(const std::string& path);
 
+/// The banner every run starts its console output with.
+inline constexpr std::string_view kBanner =
+    "Kostbuch Version 0.01            (c) KOSTBUCH-Projekt\r\n"
+    "\r\n"
+    "Einzelverbindungsnachweis aus Logfile von TELEMAT erstellen\r\n"
+    "\r\n";
+
 #endif  // KOSTBUCH_TESTS_PROGRAM_RUNNER_H_

@@ -12,11 +12,6 @@
 
 namespace {
 
-const std::string kBanner =
-    "Kostbuch Version 0.01            (c) KOSTBUCH-Projekt\r\n"
-    "\r\n"
-    "Einzelverbindungsnachweis aus Logfile von TELEMAT erstellen\r\n"
-    "\r\n";
 const std::string kClosingPause = "Weiter mit Taste...\r\n";
 const std::string kRuleEq =
     "    =====================================================================";
@@ -94,7 +89,7 @@ TEST(StatementEndToEndTest, TwoDevicesOutOfOrderInTheLog) {
 
   EXPECT_EQ(run.result.exitCode, 0);
   EXPECT_EQ(run.result.output,
-            kBanner + ReadingPart("LOG.LOG", 0) +
+            std::string(kBanner) + ReadingPart("LOG.LOG", 0) +
                 WritingPart("OUT.TXT", {"22 ", "27 "}) + kClosingPause);
   EXPECT_EQ(
       run.statement,
@@ -143,7 +138,7 @@ TEST(StatementEndToEndTest, SkippedZeroCostLeavesAnEmptyDeviceSection) {
 
   EXPECT_EQ(run.result.exitCode, 0);
   EXPECT_EQ(run.result.output,
-            kBanner + ReadingPart("LOG.LOG", 0) +
+            std::string(kBanner) + ReadingPart("LOG.LOG", 0) +
                 WritingPart("OUT.TXT", {"21 ", "23 "}) + kClosingPause);
   EXPECT_EQ(
       run.statement,
@@ -181,7 +176,7 @@ TEST(StatementEndToEndTest, SkippedZeroCostLeavesAnEmptyDeviceSection) {
 TEST(StatementEndToEndTest, EmptyLogGivesTheSummaryAlone) {
   const LogRun run = RunOnLog("");
   EXPECT_EQ(run.result.exitCode, 0);
-  EXPECT_EQ(run.result.output, kBanner + ReadingPart("LOG.LOG", 0) +
+  EXPECT_EQ(run.result.output, std::string(kBanner) + ReadingPart("LOG.LOG", 0) +
                                    WritingPart("OUT.TXT", {}) + kClosingPause);
   EXPECT_EQ(
       run.statement,
@@ -237,7 +232,7 @@ TEST(StatementEndToEndTest, ProgressDotsOfLongListings) {
 
     EXPECT_EQ(run.result.exitCode, 0) << c.calls;
     EXPECT_EQ(run.result.output,
-              kBanner + ReadingPart("LOG.LOG", c.readingDots) +
+              std::string(kBanner) + ReadingPart("LOG.LOG", c.readingDots) +
                   WritingPart("OUT.TXT", {c.deviceLine}) + kClosingPause)
         << c.calls;
     EXPECT_EQ(run.statement, Lines(expected)) << c.calls;
@@ -271,7 +266,7 @@ TEST(StatementEndToEndTest, OverlongValuesPushColumnsRight) {
   const LogRun run = RunOnLog(log);
   EXPECT_EQ(run.result.exitCode, 0);
   EXPECT_EQ(run.result.output,
-            kBanner + ReadingPart("LOG.LOG", 200) +
+            std::string(kBanner) + ReadingPart("LOG.LOG", 200) +
                 WritingPart("OUT.TXT", {"24 " + std::string(333, '.')}) +
                 kClosingPause);
   EXPECT_EQ(run.statement, Lines(expected));
@@ -287,7 +282,7 @@ TEST(StatementEndToEndTest, FailedWriteIsRunTimeError101) {
   EXPECT_EQ(result.exitCode, ShellExitCode(101));
   // The short statement is still buffered when the file is closed.
   EXPECT_EQ(result.output,
-            kBanner +
+            std::string(kBanner) +
                 "Datei /DEV/FULL schon vorhanden! \x9a" "berschreiben (J/N)? : "
                 "J\x08\r\n" +
                 ReadingPart("LOG.LOG", 0) +
@@ -307,7 +302,7 @@ TEST(StatementEndToEndTest, MissingDirectoryEndsTheRunBeforeWriting) {
   const int code = SystemErrorCode(SystemError::kMissingDirectory);
   EXPECT_EQ(result.exitCode, ShellExitCode(code));
   EXPECT_EQ(result.output,
-            kBanner + ReadingPart("LOG.LOG", 0) +
+            std::string(kBanner) + ReadingPart("LOG.LOG", 0) +
                 "\a\aFehler: " + std::to_string(code) + "\r\n" +
                 "Fehler beim \x99" "ffnen von FEHLT/OUT.TXT ! Abbruch \r\n"
                 "Bitter weiter mit Taste...\r\n");
