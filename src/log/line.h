@@ -1,11 +1,20 @@
 #ifndef KOSTBUCH_LOG_LINE_H_
 #define KOSTBUCH_LOG_LINE_H_
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 /// Cutting the log's bytes into lines, and judging a line. Pure functions
-/// over bytes: no I/O.
+/// over bytes: no I/O. They run for every line of the log, so they are
+/// defined here, where the reader can inline them.
 
 /// A line holds at most this many bytes; a longer run is cut there.
 inline constexpr std::size_t kMaxLineLength = 255;
@@ -16,6 +25,7 @@ inline constexpr std::size_t kLineLookahead = kMaxLineLength + 2;
 
 /// The call-end marker, code page 850 ("ä" is 0x84).
 inline constexpr std::string_view kCallEndMarker = "Gespr\x84" "chsende";
+inline constexpr std::size_t kMarkerUmlaut = 5;  // index of the 0x84 in the marker
 
 struct LineCut {
   std::size_t length = 0;    // bytes of the line, end characters excluded
@@ -23,17 +33,271 @@ struct LineCut {
   bool needMore = false;     // undecided: more data of the file is needed
 };
 
+namespace line_detail {
+
+#if defined(__SSE2__)
+
+inline __m128i Load16(const char* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+inline unsigned EndMask(__m128i v) {
+  return static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))));
+}
+
+inline unsigned ByteMask(__m128i v, char c) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c))));
+}
+
+// Index of the first CR or LF among the first `limit` bytes, or limit. CR
+// and LF are found in one pass, 16 bytes a step.
+inline std::size_t FindLineEnd(const char* p, std::size_t limit) {
+  std::size_t i = 0;
+  for (; i + 16 <= limit; i += 16) {
+    const unsigned ends = EndMask(Load16(p + i));
+    if (ends != 0) return i + static_cast<std::size_t>(std::countr_zero(ends));
+  }
+  if (i == limit) return limit;
+  if (limit >= 16) {
+    // The rest, by one step that ends at the limit; the bytes it repeats
+    // were found free of ends and are shifted out.
+    const std::size_t from = limit - 16;
+    const unsigned ends = EndMask(Load16(p + from)) >> (i - from);
+    return ends != 0 ? i + static_cast<std::size_t>(std::countr_zero(ends)) : limit;
+  }
+  // Fewer than 16 bytes in all: only at the very end of a file.
+  for (; i < limit; ++i)
+    if (p[i] == '\r' || p[i] == '\n') break;
+  return i;
+}
+
+// Index of the first `c` among n bytes, or n.
+inline std::size_t FindByte(const char* p, std::size_t n, char c) {
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const unsigned hits = ByteMask(Load16(p + i), c);
+    if (hits != 0) return i + static_cast<std::size_t>(std::countr_zero(hits));
+  }
+  if (i == n) return n;
+  if (n >= 16) {
+    const std::size_t from = n - 16;
+    const unsigned hits = ByteMask(Load16(p + from), c) >> (i - from);
+    return hits != 0 ? i + static_cast<std::size_t>(std::countr_zero(hits)) : n;
+  }
+  for (; i < n; ++i)
+    if (p[i] == c) return i;
+  return n;
+}
+
+#else  // !__SSE2__
+
+// Portable: memchr for LF, then for CR only in front of it.
+inline std::size_t FindLineEnd(const char* p, std::size_t limit) {
+  std::size_t end = limit;
+  if (limit != 0) {
+    if (const void* lf = std::memchr(p, '\n', limit))
+      end = static_cast<std::size_t>(static_cast<const char*>(lf) - p);
+    if (end != 0) {
+      if (const void* cr = std::memchr(p, '\r', end))
+        end = static_cast<std::size_t>(static_cast<const char*>(cr) - p);
+    }
+  }
+  return end;
+}
+
+inline std::size_t FindByte(const char* p, std::size_t n, char c) {
+  const void* hit = n != 0 ? std::memchr(p, c, n) : nullptr;
+  return hit != nullptr ? static_cast<std::size_t>(static_cast<const char*>(hit) - p) : n;
+}
+
+#endif  // __SSE2__
+
+// The 0x84 at index u of the line is the marker's.
+inline bool MarkerAround(std::string_view line, std::size_t u) {
+  // Two 8-byte compares: the marker's first eight bytes, then its last eight.
+  static_assert(kCallEndMarker.size() == 13 && kMarkerUmlaut == 5);
+  return u >= kMarkerUmlaut && u + 8 <= line.size() &&
+         std::memcmp(line.data() + u - kMarkerUmlaut, kCallEndMarker.data(), 8) == 0 &&
+         std::memcmp(line.data() + u, kCallEndMarker.data() + kMarkerUmlaut, 8) == 0;
+}
+
+}  // namespace line_detail
+
 /// Cuts the next line from the front of `data`. The first CR or LF within
 /// the first 255 bytes ends the line, a LF directly behind it is taken too;
 /// without one, 255 bytes are the line. `atEnd`: the file has nothing
 /// beyond `data`, so a last line needs no end character. Ctrl-Z is an
 /// ordinary byte. With empty data at the end, the cut is empty (consumed 0).
-LineCut CutLine(std::string_view data, bool atEnd);
+inline LineCut CutLine(std::string_view data, bool atEnd) {
+  const std::size_t limit = data.size() < kMaxLineLength ? data.size() : kMaxLineLength;
+  const std::size_t end = line_detail::FindLineEnd(data.data(), limit);
+  if (end < limit) {
+    if (end + 1 < data.size()) return {end, end + 1 + (data[end + 1] == '\n' ? 1u : 0u), false};
+    if (atEnd) return {end, end + 1, false};
+    return {0, 0, true};  // the byte behind the end character is unknown
+  }
+  if (limit == kMaxLineLength || atEnd) return {limit, limit, false};
+  return {0, 0, true};
+}
 
 /// Third and sixth byte are dots; a shorter line is not well formed.
-bool IsWellFormed(std::string_view line);
+inline bool IsWellFormed(std::string_view line) {
+  return line.size() >= 6 && line[2] == '.' && line[5] == '.';
+}
 
-/// The line holds the call-end marker, byte for byte.
-bool HasCallEndMarker(std::string_view line);
+/// The line holds the call-end marker, byte for byte. `from`: no marker's
+/// 0x84 stands in front of this index, so the search starts there.
+inline bool HasCallEndMarker(std::string_view line, std::size_t from = 0) {
+  // The 0x84 is rare in the log, unlike the "G": look for it, then compare
+  // the bytes around it.
+  constexpr std::size_t m = kCallEndMarker.size();
+  if (line.size() < m) return false;
+  const std::size_t last = line.size() - m + kMarkerUmlaut;  // last place of a marker's 0x84
+  for (std::size_t i = from < kMarkerUmlaut ? kMarkerUmlaut : from; i <= last; ++i) {
+    i += line_detail::FindByte(line.data() + i, last + 1 - i, '\x84');
+    if (i > last) return false;
+    if (line_detail::MarkerAround(line, i)) return true;
+  }
+  return false;
+}
+
+/// The line ends of a buffer, found 64 bytes at a time ahead of the lines
+/// that are cut: bit i of the map is set when byte i is CR or LF (or another
+/// control byte up to CR, passed over when cutting), so the end of a line
+/// is the next such bit. Beside them, the few places where the call-end
+/// marker may stand (a 0x84 with "n" five bytes behind it, as in
+/// "Gesprächsende"), so that lines without one skip the marker search.
+/// Without SSE2 nothing is mapped and every line goes to CutLine.
+class LineMap {
+ public:
+  /// Takes data[0, size) to map; the data must not change while the map
+  /// is used.
+  void Reset(const char* data, std::size_t size) {
+    data_ = data;
+    words_ = mapped_ = 0;
+#if defined(__SSE2__)
+    // A word takes its 64 bytes and the 5 behind them (the "n").
+    words_ = size >= 64 + 5 ? (size - 5) / 64 : 0;
+    if (capacity_ < words_) {
+      ends_ = std::make_unique_for_overwrite<std::uint64_t[]>(words_);
+      candidates_ = std::make_unique_for_overwrite<std::uint64_t[]>(words_);
+      capacity_ = words_;
+    }
+#else
+    (void)size;
+#endif
+    nextCandidate_ = 0;
+  }
+
+  /// The line starting at `start` lies in mapped bytes with its end and the
+  /// LF behind, mapping more when needed: Cut and MarkerFrom may be used.
+  bool Covers(std::size_t start) {
+    if (start + kLineLookahead <= mapped_ * 64) [[likely]] return true;
+    if (mapped_ == words_) return false;
+    // A few kilobytes ahead: they are still in the cache when cut.
+    MapWords(start / 64 + kWordsAhead < words_ ? start / 64 + kWordsAhead : words_);
+    return start + kLineLookahead <= mapped_ * 64;
+  }
+
+  /// CutLine of the data from `start`, which Covers.
+  LineCut Cut(std::size_t start) const {
+    // The ends in the 128 bytes from `start`, taken without a branch: lines
+    // are around 80 bytes, and whether one ends in the first 64 is chance.
+    const std::size_t w = start / 64;
+    const unsigned b = static_cast<unsigned>(start % 64);
+    const std::uint64_t e0 = ends_[w], e1 = ends_[w + 1], e2 = ends_[w + 2];
+    const std::uint64_t low = (e0 >> b) | ((e1 << 1) << (63 - b));
+    const std::uint64_t high = (e1 >> b) | ((e2 << 1) << (63 - b));
+    const unsigned inLow = static_cast<unsigned>(std::countr_zero(low));  // 64: none
+    const unsigned inHigh = static_cast<unsigned>(std::countr_zero(high));
+    const std::size_t length = inLow + (inHigh & (0u - (inLow >> 6)));
+    const std::size_t end = start + length;
+    if (length >= 128 || (data_[end] != '\r' && data_[end] != '\n')) [[unlikely]]
+      return LongCut(start);
+    return {length, length + 1 + (data_[end + 1] == '\n' ? 1u : 0u), false};
+  }
+
+  /// For the line of `length` bytes that Cut gave at `start`: where its
+  /// marker search may begin (HasCallEndMarker's `from`), or `length` when
+  /// it surely holds no marker. Lines are asked about in file order.
+  std::size_t MarkerFrom(std::size_t start, std::size_t length) {
+    if (nextCandidate_ <= start) nextCandidate_ = NextCandidate(start);
+    return nextCandidate_ < start + length ? nextCandidate_ - start : length;
+  }
+
+ private:
+  static constexpr std::size_t kWordsAhead = 256;  // 16 KiB
+
+  void MapWords(std::size_t upTo) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i umlaut = _mm_set1_epi8(static_cast<char>(0x84));
+    const __m128i n = _mm_set1_epi8('n');
+    for (std::size_t w = mapped_; w < upTo; ++w) {
+      const char* const p = data_ + w * 64;
+      std::uint64_t ends = 0, candidates = 0;
+      for (unsigned k = 0; k < 4; ++k) {
+        const __m128i v = line_detail::Load16(p + 16 * k);
+        // Every byte up to CR: one compare for CR and LF; Cut passes over
+        // the other control bytes.
+        const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, cr), v);
+        const __m128i c = _mm_and_si128(_mm_cmpeq_epi8(v, umlaut),
+                                        _mm_cmpeq_epi8(line_detail::Load16(p + 16 * k + 5), n));
+        ends |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(low))} << (16 * k);
+        candidates |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(c))} << (16 * k);
+      }
+      ends_[w] = ends;
+      candidates_[w] = candidates;
+    }
+    mapped_ = upTo;
+#else
+    (void)upTo;
+#endif
+  }
+
+  // Cut for a line longer than 127 bytes, or one with a control byte that
+  // is no end.
+  LineCut LongCut(std::size_t start) const {
+    std::size_t w = start / 64;
+    std::uint64_t bits = ends_[w] >> (start % 64);
+    std::size_t base = start;  // byte of bit 0
+    std::size_t end;
+    for (;;) {
+      while (bits == 0) {
+        base = ++w * 64;
+        if (base - start >= kMaxLineLength) return {kMaxLineLength, kMaxLineLength, false};
+        bits = ends_[w];
+      }
+      end = base + static_cast<std::size_t>(std::countr_zero(bits));
+      if (data_[end] == '\r' || data_[end] == '\n') break;
+      bits &= bits - 1;
+    }
+    const std::size_t length = end - start;
+    if (length >= kMaxLineLength) return {kMaxLineLength, kMaxLineLength, false};
+    return {length, length + 1 + (data_[end + 1] == '\n' ? 1u : 0u), false};
+  }
+
+  // The first candidate at or behind `from` in the mapped words; behind
+  // them when there is none, to be asked again once more is mapped.
+  std::size_t NextCandidate(std::size_t from) const {
+    std::size_t w = from / 64;
+    if (w >= mapped_) return from;
+    std::uint64_t bits = candidates_[w] & (~std::uint64_t{0} << (from % 64));
+    while (bits == 0) {
+      if (++w >= mapped_) return w * 64 > from ? w * 64 : from;
+      bits = candidates_[w];
+    }
+    return w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+  }
+
+  const char* data_ = nullptr;
+  std::size_t words_ = 0;   // 64-byte words that can be mapped
+  std::size_t mapped_ = 0;  // words mapped so far
+  std::size_t capacity_ = 0;
+  std::unique_ptr<std::uint64_t[]> ends_;        // bit i: byte i is CR, LF or below
+  std::unique_ptr<std::uint64_t[]> candidates_;  // bit i: byte i is 0x84, byte i + 5 "n"
+  std::size_t nextCandidate_ = 0;  // none between the last line asked about and here
+};
 
 #endif  // KOSTBUCH_LOG_LINE_H_

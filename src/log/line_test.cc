@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,129 @@ TEST(HasCallEndMarkerTest, MatchesByteForByte) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(HasCallEndMarker(c.line), c.marker);
   }
+}
+
+// The rules written out byte by byte, as the reference for the fast cutters.
+LineCut ReferenceCut(std::string_view data, bool atEnd) {
+  std::size_t i = 0;
+  while (i < data.size() && i < kMaxLineLength && data[i] != '\r' && data[i] != '\n') ++i;
+  if (i == kMaxLineLength) return {i, i, false};
+  if (i == data.size()) return atEnd ? LineCut{i, i, false} : LineCut{0, 0, true};
+  if (i + 1 == data.size()) return atEnd ? LineCut{i, i + 1, false} : LineCut{0, 0, true};
+  return {i, i + 1 + (data[i + 1] == '\n' ? 1u : 0u), false};
+}
+
+bool ReferenceMarker(std::string_view line) {
+  return line.find(kCallEndMarker) != std::string_view::npos;
+}
+
+// Random bytes with line ends, control bytes, 0x84 and pieces of the marker
+// mixed in; `endEvery` sets how often an end character comes.
+std::string RandomBytes(std::mt19937& random, std::size_t size, unsigned endEvery) {
+  static const std::string pieces[] = {
+      std::string(kCallEndMarker), "Gespr\x84" "chsbeginn", "\x84" "chsen", "W\x84hlt",
+      "\r\n",  "\n\n", "\r\r", "\x84", "n", "\t", std::string(1, '\0'), "\x0c", "15.03.95 "};
+  std::string data;
+  while (data.size() < size) {
+    const unsigned r = random() % 1000;
+    if (r < 1000 / endEvery) {
+      data += "\r\n\n"[random() % 3];
+    } else if (r < 1000 / endEvery + 60) {
+      data += pieces[random() % std::size(pieces)];
+    } else {
+      data += static_cast<char>(r % 2 == 0 ? 'a' + random() % 26 : random() % 256);
+    }
+  }
+  data.resize(size);
+  return data;
+}
+
+TEST(CutLineTest, AgreesWithTheRulesOnRandomBytes) {
+  std::mt19937 random(20240611);
+  for (int round = 0; round < 20000; ++round) {
+    const unsigned endEvery = 2 + random() % 300;
+    const std::string data = RandomBytes(random, random() % 600, endEvery);
+    for (bool atEnd : {false, true}) {
+      const LineCut want = ReferenceCut(data, atEnd);
+      const LineCut got = CutLine(data, atEnd);
+      ASSERT_EQ(got.needMore, want.needMore) << "round " << round;
+      ASSERT_EQ(got.length, want.length) << "round " << round;
+      ASSERT_EQ(got.consumed, want.consumed) << "round " << round;
+    }
+  }
+}
+
+TEST(HasCallEndMarkerTest, AgreesWithASearchOnRandomLines) {
+  std::mt19937 random(4711);
+  for (int round = 0; round < 20000; ++round) {
+    const std::string line = RandomBytes(random, random() % 256, 1000);
+    ASSERT_EQ(HasCallEndMarker(line), ReferenceMarker(line)) << "round " << round;
+  }
+}
+
+// Walks a buffer with LineMap as the reader does, each line checked
+// against the reference; lines near the end go to CutLine.
+void CheckMapOver(const std::string& data, bool atEnd) {
+  LineMap map;
+  map.Reset(data.data(), data.size());
+  std::size_t start = 0;
+  while (map.Covers(start)) {
+    const std::string_view rest = std::string_view(data).substr(start);
+    const LineCut want = ReferenceCut(rest, atEnd);
+    const LineCut got = map.Cut(start);
+    ASSERT_FALSE(want.needMore) << "at " << start;
+    ASSERT_EQ(got.needMore, false) << "at " << start;
+    ASSERT_EQ(got.length, want.length) << "at " << start;
+    ASSERT_EQ(got.consumed, want.consumed) << "at " << start;
+    const std::string_view line = rest.substr(0, got.length);
+    const std::size_t from = map.MarkerFrom(start, got.length);
+    ASSERT_LE(from, got.length);
+    const bool marker = from < got.length && HasCallEndMarker(line, from);
+    ASSERT_EQ(marker, ReferenceMarker(line)) << "at " << start;
+    start += got.consumed;
+  }
+#if defined(__SSE2__)
+  // The map leaves only the last bytes to CutLine: less than a line's
+  // lookahead and the bytes of the last, partial word.
+  ASSERT_GT(start + kLineLookahead + 64 + 5, data.size());
+#else
+  ASSERT_EQ(start, 0u);  // nothing is mapped
+#endif
+}
+
+TEST(LineMapTest, CutsLikeTheRulesOnRandomBuffers) {
+  std::mt19937 random(1995);
+  for (int round = 0; round < 3000; ++round) {
+    SCOPED_TRACE(round);
+    const unsigned endEvery = 2 + random() % 400;
+    const std::string data = RandomBytes(random, random() % 3000, endEvery);
+    CheckMapOver(data, round % 2 == 0);
+  }
+}
+
+TEST(LineMapTest, LargeBuffersMappedAheadInSteps) {
+  std::mt19937 random(2);
+  for (unsigned endEvery : {3u, 40u, 90u, 260u, 2000u}) {
+    SCOPED_TRACE(endEvery);
+    CheckMapOver(RandomBytes(random, 200 * 1024 + random() % 1000, endEvery), false);
+  }
+}
+
+TEST(LineMapTest, CallEndLinesAmongNearMisses) {
+  // Log-like lines: most hold a 0x84, a few the marker, some only its
+  // beginning or its end.
+  std::mt19937 random(7);
+  const char* const texts[] = {"W\x84hlt '0123'", "Gespr\x84" "ch gehalten", "Gespr\x84" "chsbeginn",
+                               "Z\x84hler 3 Tr\x84gerdienst", "Dauer 00:01:00 Gespr\x84" "chsende",
+                               "Gespr\x84" "chsende", "x Gespr\x84" "chsend", "espr\x84" "chsende x",
+                               "Status"};
+  std::string data;
+  while (data.size() < 100 * 1024) {
+    data += "15.03.95 10:00:00   21 'A' ";
+    data += texts[random() % std::size(texts)];
+    data += "\r\n";
+  }
+  CheckMapOver(data, false);
 }
 
 }  // namespace

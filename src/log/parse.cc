@@ -1,9 +1,12 @@
 #include "log/parse.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+#include "log/line.h"
 
 namespace {
 
@@ -19,10 +22,30 @@ int DigitValue(char c, unsigned base) {
   return -1;
 }
 
+// Index of the first `c` in text, or its size. Fields are short, but a
+// library call per field added up; the line cutter's search is inlined.
+std::size_t Find(std::string_view text, char c) {
+  return line_detail::FindByte(text.data(), text.size(), c);
+}
+
+// Index of the first `word` in text, or npos.
+std::size_t FindText(std::string_view text, std::string_view word) {
+  const std::size_t n = text.size();
+  if (n < word.size()) return std::string_view::npos;
+  const std::size_t last = n - word.size();  // last place the word can start
+  for (std::size_t i = 0; i <= last; ++i) {
+    i += line_detail::FindByte(text.data() + i, last + 1 - i, word.front());
+    if (i > last) break;
+    if (std::memcmp(text.data() + i + 1, word.data() + 1, word.size() - 1) == 0) return i;
+  }
+  return std::string_view::npos;
+}
+
 // Everything up to, not including, the first `c` (or all), taken off `rest`.
 std::string_view TakeUpTo(std::string_view& rest, char c) {
-  const std::string_view taken = rest.substr(0, rest.find(c));
-  rest.remove_prefix(taken.size());
+  const std::size_t n = Find(rest, c);
+  const std::string_view taken(rest.data(), n);
+  rest.remove_prefix(n);
   return taken;
 }
 
@@ -30,8 +53,40 @@ void SkipChar(std::string_view& rest, char c) {
   if (!rest.empty() && rest.front() == c) rest.remove_prefix(1);
 }
 
-bool Holds(std::string_view text, std::string_view word) {
-  return text.find(word) != std::string_view::npos;
+bool HoldsKeine(std::string_view text) {
+  return FindText(text, "keine") != std::string_view::npos;
+}
+
+// SkipUnits and TakeCost both ask whether "keine" stands in the remainder;
+// SkipUnits leaves a remainder that holds it unchanged and only shortens
+// one that does not, so the answer found once serves both.
+void SkipUnitsKnowing(std::string_view& rest, bool keine) {
+  if (keine) return;
+  TakeUpTo(rest, ' ');
+  rest = TrimBlanks(rest);
+  TakeUpTo(rest, ' ');
+  rest = TrimBlanks(rest);
+}
+
+double TakeCostKnowing(std::string_view& rest, bool keine) {
+  if (keine) {
+    const std::size_t dauer = FindText(rest, "Dauer");
+    if (dauer != std::string_view::npos) rest.remove_prefix(dauer);
+    return 0.0;
+  }
+  char text[kCostTextCapacity];
+  std::size_t n = 0;
+  auto append = [&](std::string_view piece) {
+    // A few bytes: a loop, not a library call.
+    for (std::size_t k = 0; k < piece.size() && n < kCostTextCapacity; ++k) text[n++] = piece[k];
+  };
+  append(TakeUpTo(rest, ','));
+  SkipChar(rest, ',');
+  append(".");
+  append(TakeUpTo(rest, ','));
+  TakeUpTo(rest, ' ');
+  rest = TrimBlanks(rest);
+  return RealFromText(std::string_view(text, n));
 }
 
 }  // namespace
@@ -49,6 +104,12 @@ std::string_view TrimBlanks(std::string_view text) {
 
 FixedText<6> DateToKey(std::string_view date) {
   FixedText<6> key;
+  if (date.size() >= 8) {
+    const char bytes[6] = {date[6], date[7], date[3], date[4], date[0], date[1]};
+    std::memcpy(key.bytes, bytes, 6);
+    key.size = 6;
+    return key;
+  }
   std::size_t n = 0;
   for (std::size_t column : {7u, 8u, 4u, 5u, 1u, 2u}) {
     if (column <= date.size()) key.bytes[n++] = date[column - 1];
@@ -88,15 +149,34 @@ double RealFromText(std::string_view text) {
     ++i;
   }
   // Find the extent of the number; from_chars then rounds it correctly and,
-  // unlike strtod, ignores the locale.
+  // unlike strtod, ignores the locale. Its value is gathered on the way
+  // for the common case below.
   const std::size_t start = i;
-  std::size_t digits = 0;
-  while (i < text.size() && IsDecimalDigit(text[i])) ++i, ++digits;
+  std::size_t digits = 0, fractionDigits = 0;
+  std::uint64_t whole = 0;  // the digits as one number; exact up to 19 digits
+  while (i < text.size() && IsDecimalDigit(text[i])) {
+    whole = whole * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    ++i, ++digits;
+  }
   if (i < text.size() && text[i] == '.') {
     ++i;
-    while (i < text.size() && IsDecimalDigit(text[i])) ++i, ++digits;
+    while (i < text.size() && IsDecimalDigit(text[i])) {
+      whole = whole * 10 + static_cast<std::uint64_t>(text[i] - '0');
+      ++i, ++digits, ++fractionDigits;
+    }
   }
   if (digits == 0) return 0.0;
+#if FLT_EVAL_METHOD == 0
+  // Up to 15 digits and no exponent, as every cost: the digits as a whole
+  // number and the power of ten are both exact doubles, so one division
+  // rounds to the nearest double, just as from_chars does.
+  if (digits <= 15 && (i == text.size() || (text[i] != 'e' && text[i] != 'E'))) {
+    static constexpr double kPowerOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double value = static_cast<double>(whole) / kPowerOfTen[fractionDigits];
+    return negative ? -value : value;
+  }
+#endif
   bool negativeExponent = false;
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     std::size_t j = i + 1;
@@ -120,6 +200,14 @@ double RealFromText(std::string_view text) {
 }
 
 std::int32_t DurationToSeconds(std::string_view text) {
+  // The call length as the log writes it, hh:mm:ss: the general way below
+  // gives the same.
+  if (text.size() == 8 && text[2] == ':' && text[5] == ':' && IsDecimalDigit(text[0]) &&
+      IsDecimalDigit(text[1]) && IsDecimalDigit(text[3]) && IsDecimalDigit(text[4]) &&
+      IsDecimalDigit(text[6]) && IsDecimalDigit(text[7])) {
+    auto two = [&](std::size_t i) { return (text[i] - '0') * 10 + (text[i + 1] - '0'); };
+    return two(0) * 3600 + two(3) * 60 + two(6);
+  }
   std::string_view hours, minutes, seconds;
   const std::size_t first = text.find(':');
   const std::size_t second = first == std::string_view::npos ? first : text.find(':', first + 1);
@@ -148,8 +236,8 @@ std::string_view TakeDeviceName(std::string_view& rest) {
 }
 
 std::string_view TakeNumber(std::string_view& rest) {
-  const std::size_t open = rest.find('\'');
-  if (open != std::string_view::npos) rest.remove_prefix(open + 1);
+  const std::size_t open = Find(rest, '\'');
+  if (open != rest.size()) rest.remove_prefix(open + 1);
   const std::string_view number = TakeUpTo(rest, '\'');
   if (!rest.empty()) {
     rest.remove_prefix(1);
@@ -159,36 +247,9 @@ std::string_view TakeNumber(std::string_view& rest) {
   return number;
 }
 
-void SkipUnits(std::string_view& rest) {
-  if (Holds(rest, "keine")) return;
-  TakeUpTo(rest, ' ');
-  rest = TrimBlanks(rest);
-  TakeUpTo(rest, ' ');
-  rest = TrimBlanks(rest);
-}
+void SkipUnits(std::string_view& rest) { SkipUnitsKnowing(rest, HoldsKeine(rest)); }
 
-double TakeCost(std::string_view& rest) {
-  if (Holds(rest, "keine")) {
-    const std::size_t dauer = rest.find("Dauer");
-    if (dauer != std::string_view::npos) rest.remove_prefix(dauer);
-    return 0.0;
-  }
-  char text[kCostTextCapacity];
-  std::size_t n = 0;
-  auto append = [&](std::string_view piece) {
-    const std::size_t room = kCostTextCapacity - n;
-    const std::size_t k = piece.size() < room ? piece.size() : room;
-    std::memcpy(text + n, piece.data(), k);
-    n += k;
-  };
-  append(TakeUpTo(rest, ','));
-  SkipChar(rest, ',');
-  append(".");
-  append(TakeUpTo(rest, ','));
-  TakeUpTo(rest, ' ');
-  rest = TrimBlanks(rest);
-  return RealFromText(std::string_view(text, n));
-}
+double TakeCost(std::string_view& rest) { return TakeCostKnowing(rest, HoldsKeine(rest)); }
 
 std::int32_t TakeDuration(std::string_view& rest) {
   TakeUpTo(rest, ' ');
@@ -205,8 +266,9 @@ void ParseCallFields(std::string_view line, std::uint8_t device, CallRecord& cal
   std::string_view rest = line;
   SetText(call.deviceName, TakeDeviceName(rest));
   SetText(call.number, TakeNumber(rest));
-  SkipUnits(rest);
-  call.cost = TakeCost(rest);
+  const bool keine = HoldsKeine(rest);
+  SkipUnitsKnowing(rest, keine);
+  call.cost = TakeCostKnowing(rest, keine);
   call.duration = TakeDuration(rest);
   call.next = nullptr;
 }

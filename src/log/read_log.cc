@@ -72,6 +72,16 @@ bool LogAtEnd(RunState& state) {
   return file.begin == file.end && file.atEnd;
 }
 
+namespace {
+
+// Reads more of the file for a line that CutLine could not decide yet.
+void RefillForLine(RunState& state) {
+  const int error = Refill(state.inputFile);
+  if (error != 0) FatalError("Fehler beim Lesen aus Datei " + state.inputPath + " !", error);
+}
+
+}  // namespace
+
 bool ReadLogLine(RunState& state, std::string_view& line) {
   InputFile& file = state.inputFile;
   for (;;) {
@@ -82,8 +92,7 @@ bool ReadLogLine(RunState& state, std::string_view& line) {
       file.begin += cut.consumed;
       return IsWellFormed(line);
     }
-    const int error = Refill(file);
-    if (error != 0) FatalError("Fehler beim Lesen aus Datei " + state.inputPath + " !", error);
+    RefillForLine(state);
   }
 }
 
@@ -117,24 +126,73 @@ bool StoreCallLine(RunState& state, std::string_view line) {
 void ReadLog(RunState& state) {
   OpenLog(state);
   SayLine("Lese Daten aus Datei " + state.inputPath + " ...");
+  InputFile& file = state.inputFile;
+  // The buffer's line ends are mapped ahead of the lines; each refill moves
+  // the bytes, and the map starts again before the next line.
+  LineMap map;
+  bool mapped = false;
+  // Only a stored call changes the free room; the test before each line
+  // then compares with the count taken after the last one.
+  std::size_t storeFree = StoreFreeBytes(state.store);
   // 64 bits: a log of only non-call lines never fills the store.
   std::int64_t lineNumber = 1;
-  while (!LogAtEnd(state)) {
-    if (StoreFreeBytes(state.store) <= kStoreReserve) {
-      ReportStoreFull(state, lineNumber);
-      break;
-    }
-    std::string_view line;
-    const bool wellFormed = ReadLogLine(state, line);
-    if (!wellFormed) {
+
+  // What is done with a line once it is cut; `markerFrom`: where the marker
+  // search begins, the line's size when it surely holds none.
+  auto handle = [&](std::string_view line, std::size_t markerFrom) {
+    if (!IsWellFormed(line)) [[unlikely]] {
       ReportBadLine(state, line, lineNumber);
-    } else if (HasCallEndMarker(line)) {
-      if (!StoreCallLine(state, line))
+    } else if (markerFrom < line.size() && HasCallEndMarker(line, markerFrom)) [[unlikely]] {
+      const bool stored = StoreCallLine(state, line);
+      storeFree = StoreFreeBytes(state.store);
+      if (!stored)
         ReportBadLine(state, line, lineNumber);
       else if (lineNumber % kProgressInterval == 0)
         Say(".");
     }
     ++lineNumber;
+  };
+
+  while (!LogAtEnd(state)) {
+    if (storeFree <= kStoreReserve) {
+      ReportStoreFull(state, lineNumber);
+      break;
+    }
+    // LogAtEnd reads only when every byte has been taken, and then to the
+    // front of the buffer.
+    if (file.begin == 0) mapped = false;
+    if (!mapped) {
+      map.Reset(file.buffer.get(), file.end);
+      mapped = true;
+    }
+    if (map.Covers(file.begin)) {
+      // The lines in mapped bytes, one after the other; the end of the file
+      // cannot come before them, the free room is tested before each.
+      const char* const buffer = file.buffer.get();
+      std::size_t start = file.begin;
+      do {
+        const LineCut cut = map.Cut(start);
+        const std::string_view line(buffer + start, cut.length);
+        const std::size_t markerFrom = map.MarkerFrom(start, cut.length);
+        start += cut.consumed;
+        handle(line, markerFrom);
+      } while (map.Covers(start) && storeFree > kStoreReserve);
+      file.begin = start;
+      continue;
+    }
+    // The last bytes of the buffer: cut by themselves, reading on when a
+    // line is undecided.
+    LineCut cut;
+    for (;;) {
+      cut = CutLine(std::string_view(file.buffer.get() + file.begin, file.end - file.begin),
+                    file.atEnd);
+      if (!cut.needMore) break;
+      RefillForLine(state);
+      mapped = false;
+    }
+    const std::string_view line(file.buffer.get() + file.begin, cut.length);
+    file.begin += cut.consumed;
+    handle(line, 0);
   }
   CloseLog(state);
   SayLine();

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "log/call_store.h"
 #include "log/line.h"
+#include "log/parse.h"
 #include "platform/files.h"
 #include "program_runner.h"
 #include "run/exit_codes.h"
@@ -101,6 +103,106 @@ TEST(ReadLogLineTest, JudgesTheLine) {
   EXPECT_TRUE(LogAtEnd(state));
   CloseLog(state);
 }
+
+// A log of well-formed lines only (so no dialogue waits for a key): every
+// kind of end, lines longer than 255 bytes whose pieces are well formed
+// too, call-end lines with the marker anywhere, and near misses.
+std::string RandomWellFormedLog(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  const char* const ends[] = {"\r\n", "\r", "\n", "\n\n"};
+  const std::string marker(kCallEndMarker);
+  std::string data;
+  while (data.size() < size) {
+    std::string line = "15.03.95 14:22:10   2" + std::to_string(1 + random() % 8) + " 'Flur' ";
+    const unsigned kind = random() % 10;
+    if (kind < 2) {
+      line += "'0123', " + std::to_string(random() % 20) + " Einheiten, 0," +
+              std::to_string(10 + random() % 90) + ", Dauer 00:0" + std::to_string(random() % 10) +
+              ":15 " + marker;
+    } else if (kind == 2) {
+      line += marker + " '07', keine Einheiten, Dauer 00:00:40";
+    } else if (kind == 3) {
+      line += "Gespr\x84" "chsbeginn W\x84hlt Gespr\x84" "chsend espr\x84" "chsende";
+    } else {
+      const std::size_t length = random() % (kind == 4 ? 600 : 90);
+      for (std::size_t i = 0; i < length; ++i) line += static_cast<char>('a' + random() % 26);
+    }
+    // The pieces of a long line are lines of their own: dots where the
+    // next piece has its third and sixth byte, none ending at a cut.
+    const std::size_t tail = line.size() % kMaxLineLength;
+    if (line.size() >= kMaxLineLength && tail < 6) line.append(6 - tail, 'z');
+    for (std::size_t piece = kMaxLineLength; piece < line.size(); piece += kMaxLineLength)
+      line[piece + 2] = line[piece + 5] = '.';
+    data += line;
+    data += ends[random() % 4];
+  }
+  return data;
+}
+
+#ifndef _WIN32
+TEST(ReadLogTest, StoresTheCallsOfRandomLogsAcrossBlocks) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    std::string data = RandomWellFormedLog(kLogBlockSize - 1000, seed);
+    if (seed == 3) {
+      // A CR LF that ends exactly with the first block: the next read then
+      // starts on an empty buffer.
+      while (kLogBlockSize - data.size() > 200) data += "15.03.95 " + std::string(80, 'f') + "\r\n";
+      data += "15.03.95 " + std::string(kLogBlockSize - data.size() - 11, 'g') + "\r\n";
+    }
+    data += RandomWellFormedLog(2 * kLogBlockSize + seed * 1000, seed + 10);
+    const std::string path = MakeTempDir() + "/LOG";
+    WriteFileBytes(path, data);
+
+    // The calls as the plain rules find them, in file order.
+    std::vector<std::string> want;
+    for (const std::string& line : CutAll(data)) {
+      ASSERT_TRUE(IsWellFormed(line)) << line;
+      if (line.find(kCallEndMarker) == std::string::npos) continue;
+      CallRecord call;
+      ParseCallFields(line, ParseDeviceField(line).device, call);
+      want.push_back(std::to_string(call.device) + " " + std::string(TextView(call.time)) + " " +
+                     std::string(TextView(call.number)) + " " + std::to_string(call.cost) + " " +
+                     std::to_string(call.duration));
+    }
+
+    // The run itself, its console going nowhere.
+    static RunState state;
+    ClearRunState(state);
+    ReserveStore(state.store);
+    state.inputPath = path;
+    fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    ReadLog(state);
+    dup2(saved, STDOUT_FILENO);
+    close(null);
+    close(saved);
+
+    // Each device's calls in file order.
+    std::vector<std::string> got;
+    std::vector<const CallRecord*> next;
+    for (const DeviceRecord* device : state.devices)
+      next.push_back(device != nullptr ? device->firstCall : nullptr);
+    for (int slot = 0; slot < kDeviceSlots; ++slot) {
+      std::vector<std::string> wantHere;
+      for (const std::string& w : want)
+        if (w.rfind(std::to_string(kFirstDevice + slot) + " ", 0) == 0) wantHere.push_back(w);
+      std::vector<std::string> gotHere;
+      for (const CallRecord* call = next[slot]; call != nullptr; call = call->next)
+        gotHere.push_back(std::to_string(call->device) + " " + std::string(TextView(call->time)) +
+                          " " + std::string(TextView(call->number)) + " " +
+                          std::to_string(call->cost) + " " + std::to_string(call->duration));
+      EXPECT_EQ(gotHere, wantHere) << "device " << kFirstDevice + slot;
+      got.insert(got.end(), gotHere.begin(), gotHere.end());
+    }
+    EXPECT_EQ(got.size(), want.size());
+    EXPECT_GT(want.size(), 1000u);
+    ReleaseStore(state);
+  }
+}
+#endif  // _WIN32
 
 #ifndef _WIN32
 // A log in a directory of its own: a dying child's exit removes the test's
