@@ -1,6 +1,7 @@
 // The line cutter and the judge on any bytes. The log is cut once as a whole
 // and once as the reader sees it, a few bytes per read in a small buffer;
-// both must give the same lines, each one within the rules of a cut.
+// both must give the same lines, each one within the rules of a cut. A third
+// way cuts through the map of line ends that the reader uses.
 
 #include <cstddef>
 #include <cstdint>
@@ -106,6 +107,30 @@ std::vector<std::string> CutInReads(std::string_view file, std::size_t capacity,
   return lines;
 }
 
+// The reader's fast way through a buffer: the map of line ends and marker
+// candidates must cut as CutLine does and never hide a marker.
+std::vector<std::string> CutWithMap(std::string_view file) {
+  std::vector<std::string> lines;
+  LineMap map;
+  map.Reset(file.data(), file.size());
+  std::size_t pos = 0;
+  while (pos < file.size() && map.Covers(pos)) {
+    const LineCut cut = map.Cut(pos);
+    const LineCut plain = CutLine(file.substr(pos), false);
+    FUZZ_CHECK(cut.length == plain.length && cut.consumed == plain.consumed);
+    const std::string_view line = file.substr(pos, cut.length);
+    const std::size_t from = map.MarkerFrom(pos, cut.length);
+    FUZZ_CHECK(from <= cut.length);
+    FUZZ_CHECK(HasCallEndMarker(line, from) == HasCallEndMarker(line));
+    lines.emplace_back(line);
+    pos += cut.consumed;
+  }
+  // The rest goes through CutLine, as in the reader.
+  std::vector<std::string> rest = CutWhole(file.substr(pos));
+  lines.insert(lines.end(), rest.begin(), rest.end());
+  return lines;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -121,5 +146,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::vector<std::string> whole = CutWhole(file);
   FUZZ_CHECK(CutInReads(file, capacity, seed) == whole);
+  FUZZ_CHECK(CutWithMap(file) == whole);
   return 0;
 }
