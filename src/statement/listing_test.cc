@@ -9,18 +9,8 @@
 
 namespace {
 
-const std::string kRuleEq =
-    "    =====================================================================";
-const std::string kRuleMinus =
-    "    ---------------------------------------------------------------------";
 const std::string kHeader =
     "    LfdNr. Datum     Uhrzeit   Nummer                Kosten(DM)  L\x84nge";
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\r\n";
-  return text;
-}
 
 TEST(WriteDeviceListingTest, WritesTheWholeSection) {
   RunState state;

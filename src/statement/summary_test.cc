@@ -9,20 +9,10 @@
 
 namespace {
 
-const std::string kRuleEq =
-    "    =====================================================================";
-const std::string kRuleMinus =
-    "    ---------------------------------------------------------------------";
 const std::string kHeader =
     "    Nummer  Ger\x84t                           Anrufe  Kosten(DM)  L\x84nge";
 const std::string kClosing =
     "    Diese Statistik wurde mit KOSTBUCH Version 0.01 erstellt";
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\r\n";
-  return text;
-}
 
 TEST(WriteSummaryTest, DevicesInAscendingNumberWithGrandTotal) {
   RunState state;

@@ -7,11 +7,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "log/call_store.h"
 #include "log/run_state.h"
 #include "log/store.h"
+
+inline const std::string kRuleEq =
+    "    =====================================================================";
+inline const std::string kRuleMinus =
+    "    ---------------------------------------------------------------------";
+
+/// The lines joined, each ended by CR LF.
+inline std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
 
 struct TestCall {
   std::string_view date;  // yymmdd
