@@ -181,17 +181,11 @@ void ReadLog(RunState& state) {
       continue;
     }
     // The last bytes of the buffer: cut by themselves, reading on when a
-    // line is undecided.
-    LineCut cut;
-    for (;;) {
-      cut = CutLine(std::string_view(file.buffer.get() + file.begin, file.end - file.begin),
-                    file.atEnd);
-      if (!cut.needMore) break;
-      RefillForLine(state);
-      mapped = false;
-    }
-    const std::string_view line(file.buffer.get() + file.begin, cut.length);
-    file.begin += cut.consumed;
+    // line is undecided. A line at the front of the buffer may have been
+    // moved there by a read, so the map starts again.
+    std::string_view line;
+    ReadLogLine(state, line);
+    if (line.data() == file.buffer.get()) mapped = false;
     handle(line, 0);
   }
   CloseLog(state);
