@@ -105,13 +105,6 @@ ProgramResult RunProgram(const std::vector<std::string>& args,
   return result;
 }
 
-ProgramResult RunKostbuch(const std::vector<std::string>& args,
-                          std::string_view keys, const std::string& workDir) {
-  std::vector<std::string> all{KostbuchPath()};
-  all.insert(all.end(), args.begin(), args.end());
-  return RunProgram(all, keys, workDir);
-}
-
 int ShellExitCode(int code) { return code & 0xFF; }
 
 std::string KostbuchPath() {
