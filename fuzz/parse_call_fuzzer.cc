@@ -14,15 +14,15 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "statement_text.h"
-#include "log/call_store.h"
+#include "kostbuch/call_store.h"
+#include "kostbuch/read_log.h"
+#include "kostbuch/run_state.h"
+#include "kostbuch/store.h"
 #include "log/parse.h"
-#include "log/read_log.h"
 #include "log/records.h"
-#include "log/run_state.h"
-#include "log/store.h"
 #include "statement/listing.h"
 #include "statement/summary.h"
+#include "statement_text.h"
 
 namespace {
 

@@ -22,16 +22,16 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "statement_text.h"
-#include "log/call_store.h"
+#include "kostbuch/call_store.h"
+#include "kostbuch/read_log.h"
+#include "kostbuch/run_state.h"
+#include "kostbuch/store.h"
+#include "kostbuch/write_statement.h"
 #include "log/line.h"
 #include "log/parse.h"
-#include "log/read_log.h"
 #include "log/records.h"
-#include "log/run_state.h"
-#include "log/store.h"
 #include "statement/layout.h"
-#include "statement/write_statement.h"
+#include "statement_text.h"
 
 namespace {
 

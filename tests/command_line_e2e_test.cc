@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "kostbuch/command_line.h"
 #include "program_runner.h"
-#include "run/command_line.h"
 
 namespace {
 

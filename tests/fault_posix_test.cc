@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "kostbuch/run.h"
 #include "platform/files.h"
 #include "program_runner.h"
-#include "run/run.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "kostbuch/store.h"
 #include "log/records.h"
-#include "log/store.h"
 #include "program_runner.h"
 
 namespace {

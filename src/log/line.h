@@ -125,19 +125,21 @@ inline bool MarkerAround(std::string_view line, std::size_t u) {
 }  // namespace line_detail
 
 /// Cuts the next line from the front of `data`. The first CR or LF within
-/// the first 255 bytes ends the line, a LF directly behind it is taken too;
-/// without one, 255 bytes are the line. `atEnd`: the file has nothing
-/// beyond `data`, so a last line needs no end character. Ctrl-Z is an
-/// ordinary byte. With empty data at the end, the cut is empty (consumed 0).
-inline LineCut CutLine(std::string_view data, bool atEnd) {
-  const std::size_t limit = data.size() < kMaxLineLength ? data.size() : kMaxLineLength;
+/// the first `maxLength` bytes (255 unless asked otherwise) ends the line,
+/// a LF directly behind it is taken too; without one, `maxLength` bytes are
+/// the line. `atEnd`: the file has nothing beyond `data`, so a last line
+/// needs no end character. Ctrl-Z is an ordinary byte. With empty data at
+/// the end, the cut is empty (consumed 0).
+inline LineCut CutLine(std::string_view data, bool atEnd,
+                       std::size_t maxLength = kMaxLineLength) {
+  const std::size_t limit = data.size() < maxLength ? data.size() : maxLength;
   const std::size_t end = line_detail::FindLineEnd(data.data(), limit);
   if (end < limit) {
     if (end + 1 < data.size()) return {end, end + 1 + (data[end + 1] == '\n' ? 1u : 0u), false};
     if (atEnd) return {end, end + 1, false};
     return {0, 0, true};  // the byte behind the end character is unknown
   }
-  if (limit == kMaxLineLength || atEnd) return {limit, limit, false};
+  if (limit == maxLength || atEnd) return {limit, limit, false};
   return {0, 0, true};
 }
 

@@ -5,19 +5,14 @@
 #include <string_view>
 
 #include "log/text.h"
-#include "run/dialogue.h"
 #include "statement/format.h"
 #include "statement/layout.h"
-#include "statement/output.h"
 
 namespace {
 
-constexpr std::string_view kColumnHeader =
-    "    LfdNr. Datum     Uhrzeit   Nummer                Kosten(DM)  L\x84nge";
 constexpr std::size_t kNumberColumn = 22;
 constexpr std::size_t kRunningNumberWidth = 4;
 constexpr std::size_t kTotalLabelWidth = 33;  // "Summe: (" + count + pad
-constexpr std::uint32_t kDotInterval = 30;
 constexpr std::string_view kFieldGap = "  ";
 
 // Room for a whole call line but a cost that takes the long way. The stored
@@ -118,29 +113,4 @@ std::string ListingTotalLine(const DeviceRecord& record) {
   std::string line;
   AppendListingTotalLine(line, record);
   return line;
-}
-
-void WriteDeviceListing(RunState& state, std::uint8_t device) {
-  const DeviceRecord& record = *state.devices[device - kFirstDevice];
-  WriteOutLineWith(state, [&record](std::string& out) {
-    AppendListingHeading(out, record);
-  });
-  WriteOutLine(state, kDoubleRule);
-  WriteOutLine(state, kColumnHeader);
-  WriteOutLine(state, kSingleRule);
-  std::uint32_t runningNumber = 1;
-  for (const CallRecord* call = record.firstCall; call != nullptr;
-       call = call->next) {
-    WriteOutLineWith(state, [runningNumber, call](std::string& out) {
-      AppendListingCallLine(out, runningNumber, *call);
-    });
-    ++runningNumber;
-    if (runningNumber % kDotInterval == 0) Say(".");
-  }
-  WriteOutLine(state, kSingleRule);
-  WriteOutLineWith(state, [&record](std::string& out) {
-    AppendListingTotalLine(out, record);
-  });
-  WriteOutLine(state, kDoubleRule);
-  WriteOutLine(state);
 }

@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include <string_view>
+
 #include "log/records.h"
-#include "log/run_state.h"
 
 /// One device's section of the statement: heading, column header between
 /// rules, one numbered line per call in list order, the total line, a
@@ -31,9 +32,8 @@ void AppendListingCallLine(std::string& out, std::uint32_t runningNumber,
                            const CallRecord& call);
 void AppendListingTotalLine(std::string& out, const DeviceRecord& record);
 
-/// Appends the section of `device` (its slot must hold a record; the file
-/// must be open). Writes one "." to the console whenever the running number,
-/// advanced after a call line, is a multiple of 30.
-void WriteDeviceListing(RunState& state, std::uint8_t device);
+/// The column header between the section's rules.
+inline constexpr std::string_view kListingColumnHeader =
+    "    LfdNr. Datum     Uhrzeit   Nummer                Kosten(DM)  L\x84nge";
 
 #endif  // KOSTBUCH_STATEMENT_LISTING_H_

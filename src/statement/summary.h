@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "log/records.h"
-#include "log/run_state.h"
 
 /// The overall summary, the last section of the statement: one line per
 /// device with a record (21 to 28), the grand total and the closing line,
@@ -29,8 +28,11 @@ void AppendSummaryDeviceLine(std::string& out, const DeviceRecord& record);
 void AppendSummaryTotalLine(std::string& out, std::int64_t calls, double cost,
                             std::int64_t seconds);
 
-/// Appends the summary (the file must be open). Writes nothing to the
-/// console. The total cost adds the devices' totals in ascending number.
-void WriteSummary(RunState& state);
+/// The title line, the column header between the rules, and the closing
+/// line that ends the statement.
+inline constexpr std::string_view kSummaryTitle = "    Gesamt\x81" "bersicht";
+inline constexpr std::string_view kSummaryColumnHeader =
+    "    Nummer  Ger\x84t                           Anrufe  Kosten(DM)  L\x84nge";
+void AppendClosingLine(std::string& out);
 
 #endif  // KOSTBUCH_STATEMENT_SUMMARY_H_

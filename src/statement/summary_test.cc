@@ -5,97 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "statement/test_calls.h"
+#include "log/records.h"
+#include "log/text.h"
 
 namespace {
-
-const std::string kHeader =
-    "    Nummer  Ger\x84t                           Anrufe  Kosten(DM)  L\x84nge";
-const std::string kClosing =
-    "    Diese Statistik wurde mit KOSTBUCH Version 0.01 erstellt";
-
-TEST(WriteSummaryTest, DevicesInAscendingNumberWithGrandTotal) {
-  RunState state;
-  PrepareInMemory(state);
-  // Device 23 comes first in the log.
-  AddCall(state, 23, "Fax", {"950301", "10:00:00", "0123", 0.36, 130});
-  AddCall(state, 21, "Telefon", {"950301", "09:15:02", "0123", 0.24, 95});
-  AddCall(state, 21, "Telefon", {"950301", "14:40:37", "0123", 1.92, 754});
-  AddCall(state, 21, "Telefon", {"950302", "08:05:11", "110", 0.0, 41});
-
-  testing::internal::CaptureStdout();
-  WriteSummary(state);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-
-  EXPECT_EQ(
-      state.outputFile.buffer,
-      Lines({
-          "    Gesamt\x81" "bersicht",
-          kRuleEq,
-          kHeader,
-          kRuleMinus,
-          "      21    Telefon                             3       2.16   00:14:50",
-          "      23    Fax                                 1       0.36   00:02:10",
-          kRuleMinus,
-          "    Summe:                                      4       2.52   00:17:00",
-          kRuleEq,
-          kClosing,
-      }));
-}
-
-TEST(WriteSummaryTest, EmptyTableStillHasTotalAndClosingLine) {
-  RunState state;
-  PrepareInMemory(state);
-  WriteSummary(state);
-  EXPECT_EQ(
-      state.outputFile.buffer,
-      Lines({
-          "    Gesamt\x81" "bersicht",
-          kRuleEq,
-          kHeader,
-          kRuleMinus,
-          kRuleMinus,
-          "    Summe:                                      0       0.00   00:00:00",
-          kRuleEq,
-          kClosing,
-      }));
-}
-
-TEST(WriteSummaryTest, DeviceWithoutCallsAddsNothing) {
-  RunState state;
-  PrepareInMemory(state);
-  state.skipZeroCost = true;
-  AddCall(state, 22, "Modem", {"950301", "09:15:02", "0", 0.0, 10});
-  AddCall(state, 27, "Fax", {"950301", "09:15:02", "0", 1.5, 3600});
-  WriteSummary(state);
-  const std::string& text = state.outputFile.buffer;
-  EXPECT_NE(text.find(Lines({
-                "      22                                        0       0.00   00:00:00",
-                "      27    Fax                                 1       1.50   01:00:00",
-                kRuleMinus,
-                "    Summe:                                      1       1.50   01:00:00",
-            })),
-            std::string::npos);
-}
-
-TEST(WriteSummaryTest, TotalCostAddsDeviceTotalsInAscendingNumber) {
-  // 1e16 + 1 rounds back to 1e16, so the order of the additions shows.
-  DeviceRecord records[3];
-  const double costs[3] = {1e16, 1, 1};
-  RunState state;
-  state.outputFile.inMemory = true;
-  state.outputFile.open = true;
-  for (int i = 0; i < 3; ++i) {
-    records[i].device = static_cast<std::uint8_t>(21 + i);
-    records[i].totalCost = costs[i];
-    state.devices[i] = &records[i];
-  }
-  WriteSummary(state);
-  EXPECT_NE(state.outputFile.buffer.find(
-                "    Summe:                                      0   "
-                "10000000000000000.00   00:00:00\r\n"),
-            std::string::npos);
-}
 
 DeviceRecord MakeRecord(std::uint8_t device, std::string_view name,
                         std::int32_t calls, double cost,

@@ -1,18 +1,15 @@
-#ifndef KOSTBUCH_LOG_READ_LOG_H_
-#define KOSTBUCH_LOG_READ_LOG_H_
+#ifndef KOSTBUCH_KOSTBUCH_READ_LOG_H_
+#define KOSTBUCH_KOSTBUCH_READ_LOG_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "log/run_state.h"
+#include "kostbuch/run_state.h"
 
 /// The log reading run: the log file, read in large blocks and cut into
 /// lines in memory, fills the call store; the console shows the start line,
 /// progress dots, bad-line dialogues and the end.
-
-/// Bytes read from the log at a time.
-inline constexpr std::size_t kLogBlockSize = 256 * 1024;
 
 /// Reading goes on only while more than this many bytes of the store are free.
 inline constexpr std::size_t kStoreReserve = 10000;
@@ -27,9 +24,10 @@ void OpenLog(RunState& state);
 /// read the next block; a failing read is the run-time error report (100).
 bool LogAtEnd(RunState& state);
 
-/// Reads the next line (a view into the log's buffer, valid until the next
-/// read) and returns whether it is well formed. A failing read ends the run
-/// (FatalError "Fehler beim Lesen aus Datei ...", errno). Not at the end.
+/// Reads the next line (valid until the next read) and returns whether it
+/// is well formed. A failing read ends the run (FatalError "Fehler beim
+/// Lesen aus Datei ...", errno). Not at the end.
+bool ReadLogLine(RunState& state, LogLine& line);
 bool ReadLogLine(RunState& state, std::string_view& line);
 
 /// Closes the log and frees its buffer.
@@ -48,4 +46,4 @@ bool StoreCallLine(RunState& state, std::string_view line);
 /// line, warns, and sets state.exitCode to kExitStoreFull.
 void ReadLog(RunState& state);
 
-#endif  // KOSTBUCH_LOG_READ_LOG_H_
+#endif  // KOSTBUCH_KOSTBUCH_READ_LOG_H_

@@ -1,17 +1,17 @@
-#include "run/run.h"
+#include "kostbuch/run.h"
 
 #include <string>
 #include <vector>
 
-#include "log/call_store.h"
-#include "log/read_log.h"
-#include "log/run_state.h"
+#include "kostbuch/call_store.h"
+#include "kostbuch/command_line.h"
+#include "kostbuch/dialogue.h"
+#include "kostbuch/read_log.h"
+#include "kostbuch/run_state.h"
+#include "kostbuch/write_statement.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/paths.h"
-#include "run/command_line.h"
-#include "run/dialogue.h"
-#include "statement/write_statement.h"
 
 int RunKostbuch(int argc, char** argv) {
   InitConsole();

@@ -1,6 +1,6 @@
-#include "log/call_store.h"
+#include "kostbuch/call_store.h"
 
-#include "log/store.h"
+#include "kostbuch/store.h"
 
 bool EnsureDeviceRecord(RunState& state, std::uint8_t device) {
   if (!IsTableDevice(device)) return false;

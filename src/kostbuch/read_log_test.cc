@@ -1,4 +1,4 @@
-#include "log/read_log.h"
+#include "kostbuch/read_log.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "log/call_store.h"
+#include "kostbuch/call_store.h"
+#include "kostbuch/exit_codes.h"
 #include "log/line.h"
 #include "log/parse.h"
 #include "platform/files.h"
 #include "program_runner.h"
-#include "run/exit_codes.h"
 
 #ifndef _WIN32
 #include <fcntl.h>

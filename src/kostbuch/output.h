@@ -1,12 +1,12 @@
-#ifndef KOSTBUCH_STATEMENT_OUTPUT_H_
-#define KOSTBUCH_STATEMENT_OUTPUT_H_
+#ifndef KOSTBUCH_KOSTBUCH_OUTPUT_H_
+#define KOSTBUCH_KOSTBUCH_OUTPUT_H_
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "log/run_state.h"
-#include "run/dialogue.h"
+#include "kostbuch/dialogue.h"
+#include "kostbuch/run_state.h"
 
 /// The statement file behind RunState::outputFile. Pieces collect in its
 /// buffer and reach the file in large writes. With outputFile.inMemory no
@@ -49,4 +49,4 @@ void WriteOutLineWith(RunState& state, AppendText&& appendText) {
 /// Writes what is buffered and closes the file.
 void CloseStatementFile(RunState& state);
 
-#endif  // KOSTBUCH_STATEMENT_OUTPUT_H_
+#endif  // KOSTBUCH_KOSTBUCH_OUTPUT_H_

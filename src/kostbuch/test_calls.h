@@ -1,5 +1,5 @@
-#ifndef KOSTBUCH_STATEMENT_TEST_CALLS_H_
-#define KOSTBUCH_STATEMENT_TEST_CALLS_H_
+#ifndef KOSTBUCH_KOSTBUCH_TEST_CALLS_H_
+#define KOSTBUCH_KOSTBUCH_TEST_CALLS_H_
 
 // For the statement writer's tests only: a call store filled in memory and a
 // statement that stays in memory.
@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "log/call_store.h"
-#include "log/run_state.h"
-#include "log/store.h"
+#include "kostbuch/call_store.h"
+#include "kostbuch/run_state.h"
+#include "kostbuch/store.h"
 
 inline const std::string kRuleEq =
     "    =====================================================================";
@@ -58,4 +58,4 @@ inline void AddCall(RunState& state, std::uint8_t device,
   FileCall(state, call);
 }
 
-#endif  // KOSTBUCH_STATEMENT_TEST_CALLS_H_
+#endif  // KOSTBUCH_KOSTBUCH_TEST_CALLS_H_

@@ -1,5 +1,5 @@
-#ifndef KOSTBUCH_RUN_EXIT_CODES_H_
-#define KOSTBUCH_RUN_EXIT_CODES_H_
+#ifndef KOSTBUCH_KOSTBUCH_EXIT_CODES_H_
+#define KOSTBUCH_KOSTBUCH_EXIT_CODES_H_
 
 /// Exit codes of the program. System error codes (errno) and the device
 /// field's error position (1 or 2) are passed through as they are.
@@ -11,4 +11,4 @@ inline constexpr int kExitStoreFull = 1002;
 inline constexpr int kExitEndOfFileTest = 100;  // run-time error: end test on the log failed
 inline constexpr int kExitWriteFailed = 101;    // run-time error: writing the statement failed
 
-#endif  // KOSTBUCH_RUN_EXIT_CODES_H_
+#endif  // KOSTBUCH_KOSTBUCH_EXIT_CODES_H_

@@ -1,11 +1,11 @@
-#ifndef KOSTBUCH_RUN_COMMAND_LINE_H_
-#define KOSTBUCH_RUN_COMMAND_LINE_H_
+#ifndef KOSTBUCH_KOSTBUCH_COMMAND_LINE_H_
+#define KOSTBUCH_KOSTBUCH_COMMAND_LINE_H_
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "log/run_state.h"
+#include "kostbuch/run_state.h"
 
 /// The command line as the platform hands it over.
 struct CommandLine {
@@ -35,4 +35,4 @@ bool FileExists(std::string_view path);
 /// Everything up to and including the last "\", "/" or ":" (may be empty).
 std::string_view DirectoryPart(std::string_view path);
 
-#endif  // KOSTBUCH_RUN_COMMAND_LINE_H_
+#endif  // KOSTBUCH_KOSTBUCH_COMMAND_LINE_H_

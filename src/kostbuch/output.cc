@@ -1,10 +1,10 @@
-#include "statement/output.h"
+#include "kostbuch/output.h"
 
 #include <string>
 
+#include "kostbuch/dialogue.h"
+#include "kostbuch/exit_codes.h"
 #include "platform/files.h"
-#include "run/dialogue.h"
-#include "run/exit_codes.h"
 
 namespace {
 

@@ -1,3 +1,3 @@
-#include "run/run.h"
+#include "kostbuch/run.h"
 
 int main(int argc, char** argv) { return RunKostbuch(argc, argv); }

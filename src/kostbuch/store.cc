@@ -1,4 +1,4 @@
-#include "log/store.h"
+#include "kostbuch/store.h"
 
 #include <cstring>
 #include <new>

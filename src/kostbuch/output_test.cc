@@ -1,12 +1,12 @@
-#include "statement/output.h"
+#include "kostbuch/output.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
+#include "kostbuch/exit_codes.h"
 #include "program_runner.h"
-#include "run/exit_codes.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#ifndef KOSTBUCH_LOG_CALL_STORE_H_
-#define KOSTBUCH_LOG_CALL_STORE_H_
+#ifndef KOSTBUCH_KOSTBUCH_CALL_STORE_H_
+#define KOSTBUCH_KOSTBUCH_CALL_STORE_H_
 
 #include <cstdint>
 
+#include "kostbuch/run_state.h"
 #include "log/records.h"
-#include "log/run_state.h"
 
 /// Gives device `device` (21..28) its record if its slot is empty.
 /// Returns false, changing nothing, when the store has no room for it or the
@@ -19,4 +19,4 @@ void FileCall(RunState& state, CallRecord* call);
 /// Frees every record and empties all slots.
 void ReleaseStore(RunState& state);
 
-#endif  // KOSTBUCH_LOG_CALL_STORE_H_
+#endif  // KOSTBUCH_KOSTBUCH_CALL_STORE_H_

@@ -1,5 +1,5 @@
-#ifndef KOSTBUCH_RUN_RUN_H_
-#define KOSTBUCH_RUN_RUN_H_
+#ifndef KOSTBUCH_KOSTBUCH_RUN_H_
+#define KOSTBUCH_KOSTBUCH_RUN_H_
 
 /// The whole run: set-up, reading the log, writing the statement, releasing
 /// the store, the closing pause. Returns the exit code of a run that reaches
@@ -7,4 +7,4 @@
 /// other end leaves the process from inside a step.
 int RunKostbuch(int argc, char** argv);
 
-#endif  // KOSTBUCH_RUN_RUN_H_
+#endif  // KOSTBUCH_KOSTBUCH_RUN_H_

@@ -1,24 +1,13 @@
-#ifndef KOSTBUCH_LOG_RUN_STATE_H_
-#define KOSTBUCH_LOG_RUN_STATE_H_
+#ifndef KOSTBUCH_KOSTBUCH_RUN_STATE_H_
+#define KOSTBUCH_KOSTBUCH_RUN_STATE_H_
 
 #include <cstddef>
-#include <memory>
 #include <string>
 
+#include "kostbuch/store.h"
+#include "log/log_reader.h"
 #include "log/records.h"
-#include "log/store.h"
 #include "platform/files.h"
-
-/// The log while it is read: a file read in large blocks, cut into lines in
-/// memory.
-struct InputFile {
-  FileHandle handle;
-  bool open = false;
-  std::unique_ptr<char[]> buffer;
-  std::size_t begin = 0;  // first unread byte in buffer
-  std::size_t end = 0;    // one past the last buffered byte
-  bool atEnd = false;     // the file has delivered its last byte
-};
 
 /// The statement while it is written: pieces collect in `buffer` and go to
 /// the file in large writes. With `inMemory` nothing goes to a file and the
@@ -32,7 +21,7 @@ struct OutputFile {
 
 /// The one record of the run, handed by reference to every step.
 struct RunState {
-  InputFile inputFile;
+  LogReader log;  // the log while it is read
   OutputFile outputFile;
   std::string inputPath;   // upper case, never cut
   std::string outputPath;  // upper case, never cut
@@ -46,4 +35,4 @@ struct RunState {
 /// emptied of records).
 void ClearRunState(RunState& state);
 
-#endif  // KOSTBUCH_LOG_RUN_STATE_H_
+#endif  // KOSTBUCH_KOSTBUCH_RUN_STATE_H_

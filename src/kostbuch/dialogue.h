@@ -1,5 +1,5 @@
-#ifndef KOSTBUCH_RUN_DIALOGUE_H_
-#define KOSTBUCH_RUN_DIALOGUE_H_
+#ifndef KOSTBUCH_KOSTBUCH_DIALOGUE_H_
+#define KOSTBUCH_KOSTBUCH_DIALOGUE_H_
 
 #include <string_view>
 
@@ -29,4 +29,4 @@ std::string_view CutMessage(std::string_view message);
 /// one line "Laufzeitfehler <code>", no key pause, exit with `code`.
 [[noreturn]] void RuntimeError(int code);
 
-#endif  // KOSTBUCH_RUN_DIALOGUE_H_
+#endif  // KOSTBUCH_KOSTBUCH_DIALOGUE_H_

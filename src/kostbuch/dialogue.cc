@@ -1,4 +1,4 @@
-#include "run/dialogue.h"
+#include "kostbuch/dialogue.h"
 
 #include <cstdlib>
 #include <string>

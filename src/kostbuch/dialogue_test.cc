@@ -1,4 +1,4 @@
-#include "run/dialogue.h"
+#include "kostbuch/dialogue.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

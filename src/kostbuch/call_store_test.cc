@@ -1,12 +1,12 @@
-#include "log/call_store.h"
+#include "kostbuch/call_store.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "log/run_state.h"
-#include "log/store.h"
+#include "kostbuch/run_state.h"
+#include "kostbuch/store.h"
 
 namespace {
 

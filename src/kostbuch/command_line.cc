@@ -1,13 +1,13 @@
-#include "run/command_line.h"
+#include "kostbuch/command_line.h"
 
 #include <cstdlib>
 #include <string>
 
+#include "kostbuch/dialogue.h"
+#include "kostbuch/exit_codes.h"
 #include "platform/console.h"
 #include "platform/keys.h"
 #include "platform/paths.h"
-#include "run/dialogue.h"
-#include "run/exit_codes.h"
 
 namespace {
 

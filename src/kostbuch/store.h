@@ -1,5 +1,5 @@
-#ifndef KOSTBUCH_LOG_STORE_H_
-#define KOSTBUCH_LOG_STORE_H_
+#ifndef KOSTBUCH_KOSTBUCH_STORE_H_
+#define KOSTBUCH_KOSTBUCH_STORE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -51,4 +51,4 @@ CallRecord* AllocateCall(Store& store);
 DeviceRecord* AllocateDevice(Store& store);
 void FreeCall(Store& store, CallRecord* call);
 
-#endif  // KOSTBUCH_LOG_STORE_H_
+#endif  // KOSTBUCH_KOSTBUCH_STORE_H_

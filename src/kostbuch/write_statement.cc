@@ -1,0 +1,87 @@
+#include "kostbuch/write_statement.h"
+
+#include "kostbuch/dialogue.h"
+#include "kostbuch/output.h"
+#include "log/records.h"
+#include "statement/format.h"
+#include "statement/layout.h"
+#include "statement/listing.h"
+#include "statement/summary.h"
+
+namespace {
+
+// A dot on the console whenever the running number, advanced after a call
+// line, is a multiple of this.
+constexpr std::uint32_t kDotInterval = 30;
+
+}  // namespace
+
+void WriteDeviceListing(RunState& state, std::uint8_t device) {
+  const DeviceRecord& record = *state.devices[device - kFirstDevice];
+  WriteOutLineWith(state, [&record](std::string& out) {
+    AppendListingHeading(out, record);
+  });
+  WriteOutLine(state, kDoubleRule);
+  WriteOutLine(state, kListingColumnHeader);
+  WriteOutLine(state, kSingleRule);
+  std::uint32_t runningNumber = 1;
+  for (const CallRecord* call = record.firstCall; call != nullptr;
+       call = call->next) {
+    WriteOutLineWith(state, [runningNumber, call](std::string& out) {
+      AppendListingCallLine(out, runningNumber, *call);
+    });
+    ++runningNumber;
+    if (runningNumber % kDotInterval == 0) Say(".");
+  }
+  WriteOutLine(state, kSingleRule);
+  WriteOutLineWith(state, [&record](std::string& out) {
+    AppendListingTotalLine(out, record);
+  });
+  WriteOutLine(state, kDoubleRule);
+  WriteOutLine(state);
+}
+
+void WriteSummary(RunState& state) {
+  // 64-bit sums: eight 32-bit counts or lengths cannot overflow them.
+  std::int64_t calls = 0;
+  double cost = 0;
+  std::int64_t seconds = 0;
+  WriteOutLine(state, kSummaryTitle);
+  WriteOutLine(state, kDoubleRule);
+  WriteOutLine(state, kSummaryColumnHeader);
+  WriteOutLine(state, kSingleRule);
+  for (const DeviceRecord* record : state.devices) {
+    if (record == nullptr) continue;
+    WriteOutLineWith(state, [record](std::string& out) {
+      AppendSummaryDeviceLine(out, *record);
+    });
+    calls += record->callCount;
+    cost += record->totalCost;
+    seconds += record->totalDuration;
+  }
+  WriteOutLine(state, kSingleRule);
+  WriteOutLineWith(state, [calls, cost, seconds](std::string& out) {
+    AppendSummaryTotalLine(out, calls, cost, seconds);
+  });
+  WriteOutLine(state, kDoubleRule);
+  WriteOutLineWith(state, [](std::string& out) { AppendClosingLine(out); });
+}
+
+void WriteStatement(RunState& state) {
+  // Nothing is shown before the create has succeeded.
+  CreateStatementFile(state);
+  SayLine("Schreibe Statistik in Datei " + state.outputPath);
+  SayLine("Schreibe Ger\x84testatistik...");
+  for (int device = kFirstDevice; device <= kLastDevice; ++device) {
+    if (state.devices[device - kFirstDevice] == nullptr) continue;
+    Say("Ger\x84t " + IntToText(device) + " ");
+    WriteDeviceListing(state, static_cast<std::uint8_t>(device));
+    SayLine();
+  }
+  SayLine();
+  SayLine("Schreibe Gesamtstatistik...");
+  WriteSummary(state);
+  CloseStatementFile(state);
+  SayLine();
+  SayLine("Fertig!");
+}

@@ -1,0 +1,69 @@
+#include "log/log_reader.h"
+
+#include <cstring>
+
+LogReader::LogReader(std::size_t maxLineLength) : maxLineLength_(maxLineLength) {}
+
+LogReader::~LogReader() { Close(); }
+
+void LogReader::Attach(FileHandle file) {
+  Close();
+  file_ = file;
+  open_ = true;
+  capacity_ = kLogBlockSize;
+  buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+}
+
+void LogReader::Close() {
+  if (open_) CloseFile(file_);  // unchecked, as every close of a log
+  open_ = false;
+  buffer_.reset();
+  capacity_ = begin_ = end_ = 0;
+  atEnd_ = mapped_ = false;
+  lineNumber_ = 0;
+  error_ = 0;
+}
+
+int LogReader::Refill() {
+  // The unread bytes go to the front and one read fills behind them; the
+  // map no longer fits the buffer.
+  const std::size_t unread = end_ - begin_;
+  if (begin_ != 0 && unread != 0) std::memmove(buffer_.get(), buffer_.get() + begin_, unread);
+  begin_ = 0;
+  end_ = unread;
+  mapped_ = false;
+  if (end_ == capacity_) {
+    // Only a reader of whole lines gets here: one line fills the buffer.
+    auto larger = std::make_unique_for_overwrite<char[]>(2 * capacity_);
+    std::memcpy(larger.get(), buffer_.get(), end_);
+    buffer_ = std::move(larger);
+    capacity_ *= 2;
+  }
+  const ReadResult r = ReadFromFile(file_, buffer_.get() + end_, capacity_ - end_);
+  if (r.error != 0) {
+    error_ = r.error;
+    return r.error;
+  }
+  if (r.bytes == 0)
+    atEnd_ = true;
+  else
+    end_ += r.bytes;
+  return 0;
+}
+
+ReadStatus LogReader::NextUnmapped(LogLine& line) {
+  const ReadStatus end = AtEnd();
+  if (end != ReadStatus::kLine) return end;
+  for (;;) {
+    const std::string_view data(buffer_.get() + begin_, end_ - begin_);
+    const LineCut cut = CutLine(data, atEnd_, maxLineLength_);
+    if (!cut.needMore) {
+      line.text = data.substr(0, cut.length);
+      line.markerFrom = 0;
+      line.number = ++lineNumber_;
+      begin_ += cut.consumed;
+      return ReadStatus::kLine;
+    }
+    if (Refill() != 0) return ReadStatus::kLineFailed;
+  }
+}

@@ -1,0 +1,113 @@
+#ifndef KOSTBUCH_LOG_LOG_READER_H_
+#define KOSTBUCH_LOG_LOG_READER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string_view>
+
+#include "log/line.h"
+#include "platform/files.h"
+
+/// One log while it is read: the reader owns the open file, a buffer that
+/// the file is read into in large blocks, and the map of line ends ahead of
+/// the lines. It cuts lines by the log's rules and reports the end and read
+/// failures as values; it never writes to the console or ends the process.
+
+/// Bytes read from the log at a time.
+inline constexpr std::size_t kLogBlockSize = 256 * 1024;
+
+/// Line length for a reader that never cuts a line.
+inline constexpr std::size_t kWholeLines = std::numeric_limits<std::size_t>::max();
+
+/// One line as the reader hands it out.
+struct LogLine {
+  std::string_view text;       // valid until the next read
+  std::size_t markerFrom = 0;  // HasCallEndMarker's `from`; text.size(): surely no marker
+  std::int64_t number = 0;     // counted from 1; each piece of a cut line counts
+};
+
+/// The line holds the call-end marker.
+inline bool IsCallEndLine(const LogLine& line) {
+  return line.markerFrom < line.text.size() && HasCallEndMarker(line.text, line.markerFrom);
+}
+
+enum class ReadStatus {
+  kLine,           // Next: a line was cut; AtEnd: a line follows
+  kEnd,            // every byte has been read
+  kEndTestFailed,  // the read behind the last complete line failed
+  kLineFailed,     // a read for the rest of a begun line failed
+};
+
+class LogReader {
+ public:
+  /// `maxLineLength`: a line without an end character is cut after this
+  /// many bytes (the drop-in's 255), or never with kWholeLines, in which
+  /// case the buffer grows to hold the longest line.
+  explicit LogReader(std::size_t maxLineLength = kMaxLineLength);
+  ~LogReader();
+  LogReader(const LogReader&) = delete;
+  LogReader& operator=(const LogReader&) = delete;
+
+  /// Takes an open file (or standard input) to read; closes any before.
+  void Attach(FileHandle file);
+  /// Closes the file (unchecked) and frees the buffer.
+  void Close();
+  bool IsOpen() const { return open_; }
+
+  /// The end-of-file test: kEnd, kLine when a line follows, or
+  /// kEndTestFailed. May read the next block.
+  ReadStatus AtEnd();
+
+  /// The next line: kLine and the line, kEnd, or a failure (error() holds
+  /// the system's code).
+  ReadStatus Next(LogLine& line);
+
+  /// The system's error code of the last failed read.
+  int error() const { return error_; }
+
+ private:
+  ReadStatus NextUnmapped(LogLine& line);
+  int Refill();
+
+  FileHandle file_;
+  bool open_ = false;
+  std::size_t maxLineLength_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
+  std::size_t begin_ = 0;  // first unread byte in buffer
+  std::size_t end_ = 0;    // one past the last buffered byte
+  bool atEnd_ = false;     // the file has delivered its last byte
+  bool mapped_ = false;    // map_ holds the buffer as it is now
+  LineMap map_;
+  std::int64_t lineNumber_ = 0;
+  int error_ = 0;
+};
+
+inline ReadStatus LogReader::AtEnd() {
+  if (begin_ == end_ && !atEnd_ && Refill() != 0) return ReadStatus::kEndTestFailed;
+  return begin_ == end_ && atEnd_ ? ReadStatus::kEnd : ReadStatus::kLine;
+}
+
+inline ReadStatus LogReader::Next(LogLine& line) {
+  // The lines in mapped bytes take the short way; the last bytes of each
+  // block, and every line of a reader that does not cut, the long one.
+  if (begin_ != end_ && maxLineLength_ == kMaxLineLength) [[likely]] {
+    if (!mapped_) {
+      map_.Reset(buffer_.get(), end_);
+      mapped_ = true;
+    }
+    if (map_.Covers(begin_)) [[likely]] {
+      const LineCut cut = map_.Cut(begin_);
+      line.text = std::string_view(buffer_.get() + begin_, cut.length);
+      line.markerFrom = map_.MarkerFrom(begin_, cut.length);
+      line.number = ++lineNumber_;
+      begin_ += cut.consumed;
+      return ReadStatus::kLine;
+    }
+  }
+  return NextUnmapped(line);
+}
+
+#endif  // KOSTBUCH_LOG_LOG_READER_H_

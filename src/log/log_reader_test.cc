@@ -1,0 +1,133 @@
+#include "log/log_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "program_runner.h"
+
+namespace {
+
+struct ReadLines {
+  std::vector<std::string> texts;
+  std::vector<std::int64_t> numbers;
+  std::vector<bool> callEnds;
+  ReadStatus last = ReadStatus::kLine;
+  int error = 0;
+};
+
+ReadLines ReadAll(const std::string& path, std::size_t maxLineLength) {
+  FileHandle file;
+  EXPECT_EQ(OpenForReading(path, file), 0);
+  LogReader reader(maxLineLength);
+  reader.Attach(file);
+  ReadLines read;
+  LogLine line;
+  while ((read.last = reader.Next(line)) == ReadStatus::kLine) {
+    read.texts.emplace_back(line.text);
+    read.numbers.push_back(line.number);
+    read.callEnds.push_back(IsCallEndLine(line));
+  }
+  read.error = reader.error();
+  return read;
+}
+
+std::vector<std::string> CutAll(std::string_view data, std::size_t maxLineLength) {
+  std::vector<std::string> lines;
+  while (!data.empty()) {
+    const LineCut cut = CutLine(data, true, maxLineLength);
+    lines.emplace_back(data.substr(0, cut.length));
+    data.remove_prefix(cut.consumed);
+  }
+  return lines;
+}
+
+// Lines of every length up to several blocks, every kind of end, and the
+// call-end marker here and there.
+std::string RandomLog(unsigned seed) {
+  std::mt19937 random(seed);
+  const char* const ends[] = {"\r\n", "\r", "\n", "\n\n", "\r\r"};
+  std::string data;
+  while (data.size() < 3 * kLogBlockSize) {
+    const unsigned kind = random() % 50;
+    const std::size_t length = kind == 0 ? kLogBlockSize + random() % kLogBlockSize
+                               : kind < 5 ? 200 + random() % 400
+                                          : random() % 120;
+    std::string line;
+    for (std::size_t i = 0; i < length; ++i) line += static_cast<char>('a' + random() % 26);
+    if (kind % 7 == 1 && line.size() > 20) line.replace(line.size() / 2, 13, kCallEndMarker);
+    data += line;
+    data += ends[random() % 5];
+  }
+  return data + "last line without end";
+}
+
+TEST(LogReaderTest, LinesAsTheRulesCutTheWholeFile) {
+  const std::string dir = MakeTempDir();
+  for (unsigned seed : {1u, 2u}) {
+    const std::string data = RandomLog(seed);
+    const std::string path = dir + "/LOG" + std::to_string(seed);
+    WriteFileBytes(path, data);
+    for (std::size_t max : {kMaxLineLength, kWholeLines}) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << " max " << max);
+      const ReadLines read = ReadAll(path, max);
+      const std::vector<std::string> expected = CutAll(data, max);
+      EXPECT_EQ(read.last, ReadStatus::kEnd);
+      ASSERT_EQ(read.texts, expected);
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(read.numbers[i], static_cast<std::int64_t>(i + 1));
+        ASSERT_EQ(read.callEnds[i], HasCallEndMarker(expected[i])) << "line " << i + 1;
+      }
+    }
+  }
+}
+
+TEST(LogReaderTest, WholeLinesAreNeverCut) {
+  const std::string dir = MakeTempDir();
+  const std::string path = dir + "/LOG";
+  const std::string longLine = "15.03.95 " + std::string(3 * kLogBlockSize, 'x');
+  WriteFileBytes(path, "01.02.95 a\r\n" + longLine + "\r\n01.02.95 b");
+  const ReadLines whole = ReadAll(path, kWholeLines);
+  EXPECT_EQ(whole.texts, (std::vector<std::string>{"01.02.95 a", longLine, "01.02.95 b"}));
+  // The drop-in's reader makes pieces of 255 bytes of the same line.
+  const ReadLines cut = ReadAll(path, kMaxLineLength);
+  EXPECT_EQ(cut.texts.size(), 2 + (longLine.size() + kMaxLineLength - 1) / kMaxLineLength);
+}
+
+TEST(LogReaderTest, EmptyFileEndsAtOnce) {
+  const std::string dir = MakeTempDir();
+  WriteFileBytes(dir + "/LOG", "");
+  const ReadLines read = ReadAll(dir + "/LOG", kMaxLineLength);
+  EXPECT_TRUE(read.texts.empty());
+  EXPECT_EQ(read.last, ReadStatus::kEnd);
+}
+
+TEST(LogReaderTest, FailedReadsAreReportedAsValues) {
+  const std::string dir = MakeTempDir();
+  const std::string path = dir + "/LOG";
+  WriteFileBytes(path, "15.03.95 first line\r\n15.03.95 second line\r\n");
+  const struct {
+    std::size_t after;
+    ReadStatus status;
+    std::size_t lines;
+  } cases[] = {
+      {0, ReadStatus::kEndTestFailed, 0},   // the first read
+      {21, ReadStatus::kEndTestFailed, 1},  // behind a complete line
+      {30, ReadStatus::kLineFailed, 1},     // within the second line
+  };
+  for (const auto& c : cases) {
+    for (std::size_t max : {kMaxLineLength, kWholeLines}) {
+      SCOPED_TRACE(testing::Message() << "after " << c.after << " max " << max);
+      InjectReadFailureForTesting(c.after, EIO);
+      const ReadLines read = ReadAll(path, max);
+      EXPECT_EQ(read.last, c.status);
+      EXPECT_EQ(read.error, EIO);
+      EXPECT_EQ(read.texts.size(), c.lines);
+    }
+  }
+}
+
+}  // namespace
