@@ -8,6 +8,7 @@
 #include "log/records.h"
 #include "log/store.h"
 #include "platform/files.h"
+#include "platform/replace.h"
 
 /// The log while it is read: a file read in large blocks, cut into lines in
 /// memory.
@@ -21,10 +22,11 @@ struct InputFile {
 };
 
 /// The statement while it is written: pieces collect in `buffer` and go to
-/// the file in large writes. With `inMemory` nothing goes to a file and the
+/// the file in large writes, a temporary one that replaces the old statement
+/// when it is complete. With `inMemory` nothing goes to a file and the
 /// buffer keeps the whole text.
 struct OutputFile {
-  FileHandle handle;
+  Replacement replacement;
   bool open = false;
   bool inMemory = false;
   std::string buffer;

@@ -9,11 +9,14 @@
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/paths.h"
+#include "platform/standard_streams.h"
 #include "run/command_line.h"
 #include "run/dialogue.h"
 #include "statement/write_statement.h"
 
 int RunKostbuch(int argc, char** argv) {
+  // Before anything is opened, so that no file becomes the console.
+  EnsureStandardStreams();
   InitConsole();
   CommandLine command_line;
   command_line.programPath = ProgramPath(argc > 0 ? argv[0] : "");
