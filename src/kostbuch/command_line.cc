@@ -6,6 +6,7 @@
 #include "kostbuch/dialogue.h"
 #include "kostbuch/exit_codes.h"
 #include "platform/console.h"
+#include "platform/file_identity.h"
 #include "platform/keys.h"
 #include "platform/paths.h"
 
@@ -35,7 +36,27 @@ void AskOverwrite(const std::string& path) {
   }
 }
 
+// The path of the last /I among the parameters, else `current`: the log the
+// run reads unless a parameter ends it first.
+std::string LogPathToRead(const std::vector<std::string>& parameters,
+                          const std::string& current) {
+  std::string path = current;
+  for (const std::string& parameter : parameters) {
+    const std::string p = UpperCase(parameter);
+    if (p.starts_with("/I")) path = p.substr(2);
+  }
+  return path;
+}
+
 }  // namespace
+
+void RefuseLogAsStatement(const std::string& log_path,
+                          const std::string& statement_path) {
+  if (!SameRegularFile(log_path, statement_path)) return;
+  FatalError("Logdatei und Statistikdatei sind dieselbe Datei: " +
+                 statement_path + " ! Abbruch",
+             kExitSameFile);
+}
 
 std::string UpperCase(std::string_view text) {
   std::string upper(text);
@@ -110,6 +131,10 @@ void SetUpRun(RunState& state, const CommandLine& command_line) {
         break;
       case 'O':
         state.outputPath = std::string(option.substr(1));
+        // Before the question: the log must not be replaced by its statement.
+        RefuseLogAsStatement(
+            LogPathToRead(command_line.parameters, state.inputPath),
+            state.outputPath);
         if (FileExists(state.outputPath)) AskOverwrite(state.outputPath);
         break;
       case 'D':
@@ -122,4 +147,6 @@ void SetUpRun(RunState& state, const CommandLine& command_line) {
         RejectParameter(option);
     }
   }
+  // The default statement path, or an /I after the /O, before reading.
+  RefuseLogAsStatement(state.inputPath, state.outputPath);
 }

@@ -8,6 +8,7 @@ inline constexpr int kExitHelp = 1;
 inline constexpr int kExitLogMissing = 1000;
 inline constexpr int kExitUserAbort = 1001;
 inline constexpr int kExitStoreFull = 1002;
+inline constexpr int kExitSameFile = 1003;  // the log would be its own statement
 inline constexpr int kExitEndOfFileTest = 100;  // run-time error: end test on the log failed
 inline constexpr int kExitWriteFailed = 101;    // run-time error: writing the statement failed
 

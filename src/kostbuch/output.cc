@@ -5,12 +5,16 @@
 #include "kostbuch/dialogue.h"
 #include "kostbuch/exit_codes.h"
 #include "platform/files.h"
+#include "platform/replace.h"
 
 namespace {
 
 void Flush(OutputFile& file) {
   if (file.inMemory || file.buffer.empty()) return;
-  if (WriteToFile(file.handle, file.buffer.data(), file.buffer.size()) != 0) {
+  if (WriteToFile(file.replacement.file, file.buffer.data(),
+                  file.buffer.size()) != 0) {
+    // The old statement stays as it was.
+    AbandonReplacement(file.replacement);
     RuntimeError(kExitWriteFailed);
   }
   file.buffer.clear();
@@ -25,7 +29,7 @@ void CreateStatementFile(RunState& state) {
     file.open = true;
     return;
   }
-  const int error = CreateForWriting(state.outputPath, file.handle);
+  const int error = BeginReplacement(state.outputPath, file.replacement);
   if (error != 0) {
     FatalError("Fehler beim \x99" "ffnen von " + state.outputPath +
                    " ! Abbruch ",
@@ -66,5 +70,5 @@ void CloseStatementFile(RunState& state) {
   Flush(file);
   file.open = false;
   if (file.inMemory) return;
-  if (CloseFile(file.handle) != 0) RuntimeError(kExitWriteFailed);
+  if (CommitReplacement(file.replacement) != 0) RuntimeError(kExitWriteFailed);
 }

@@ -10,14 +10,16 @@
 
 /// The statement file behind RunState::outputFile. Pieces collect in its
 /// buffer and reach the file in large writes. With outputFile.inMemory no
-/// file is touched and the buffer keeps the whole text. A failed write or
-/// close ends the run through RuntimeError(kExitWriteFailed); what reached
-/// the file before stays there.
+/// file is touched and the buffer keeps the whole text. The text goes to a
+/// temporary file that replaces the file at outputPath on the close. A
+/// failed write or close ends the run through RuntimeError(kExitWriteFailed)
+/// with the temporary file removed and an old statement untouched.
 
 /// Buffered bytes that make the next piece go to the file.
 inline constexpr std::size_t kStatementFlushSize = 64 * 1024;
 
-/// Creates (or empties) the file at outputPath; on failure FatalError with
+/// Creates the temporary file beside outputPath (a device such as /dev/null
+/// is opened as it is); on failure FatalError with
 /// the system's code and "Fehler beim \x99ffnen von <path> ! Abbruch ".
 void CreateStatementFile(RunState& state);
 
@@ -46,7 +48,7 @@ void WriteOutLineWith(RunState& state, AppendText&& appendText) {
   }
 }
 
-/// Writes what is buffered and closes the file.
+/// Writes what is buffered, closes the file and puts it in place.
 void CloseStatementFile(RunState& state);
 
 #endif  // KOSTBUCH_KOSTBUCH_OUTPUT_H_

@@ -14,6 +14,12 @@ std::string FreshPath(const std::string& name) {
   return MakeTempDir() + "/" + name;
 }
 
+// Bytes that have reached the file being written: the temporary one until
+// the close puts it in place.
+std::uintmax_t WrittenSize(const RunState& state) {
+  return std::filesystem::file_size(state.outputFile.replacement.temporary);
+}
+
 TEST(StatementOutputTest, InMemoryKeepsTheWholeText) {
   RunState state;
   state.outputFile.inMemory = true;
@@ -44,10 +50,10 @@ TEST(StatementOutputTest, PiecesReachTheFileInLargeWrites) {
     expected += piece;
     ++piece_number;
     if (expected.size() < kStatementFlushSize) {
-      ASSERT_EQ(std::filesystem::file_size(state.outputPath), 0u);
+      ASSERT_EQ(WrittenSize(state), 0u);
     }
   }
-  EXPECT_GT(std::filesystem::file_size(state.outputPath), 0u);
+  EXPECT_GT(WrittenSize(state), 0u);
   CloseStatementFile(state);
   EXPECT_EQ(ReadFileBytes(state.outputPath), expected);
 }
@@ -68,8 +74,7 @@ TEST(StatementOutputTest, LinesBuiltInPlaceGoOutAsWriteOutLineSendsThem) {
     WriteOutLineWith(in_place, [&line](std::string& out) { out += line; });
     written += line.size() + 2;
     // Equal file sizes after every line: the same writes at the same points.
-    ASSERT_EQ(std::filesystem::file_size(in_place.outputPath),
-              std::filesystem::file_size(by_text.outputPath))
+    ASSERT_EQ(WrittenSize(in_place), WrittenSize(by_text))
         << i;
     ASSERT_EQ(in_place.outputFile.buffer, by_text.outputFile.buffer) << i;
   }

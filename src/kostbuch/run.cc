@@ -12,8 +12,11 @@
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/paths.h"
+#include "platform/standard_streams.h"
 
 int RunKostbuch(int argc, char** argv) {
+  // Before anything is opened, so that no file becomes the console.
+  EnsureStandardStreams();
   InitConsole();
   CommandLine command_line;
   command_line.programPath = ProgramPath(argc > 0 ? argv[0] : "");

@@ -8,12 +8,14 @@
 #include "log/log_reader.h"
 #include "log/records.h"
 #include "platform/files.h"
+#include "platform/replace.h"
 
 /// The statement while it is written: pieces collect in `buffer` and go to
-/// the file in large writes. With `inMemory` nothing goes to a file and the
+/// the file in large writes, a temporary one that replaces the old statement
+/// when it is complete. With `inMemory` nothing goes to a file and the
 /// buffer keeps the whole text.
 struct OutputFile {
-  FileHandle handle;
+  Replacement replacement;
   bool open = false;
   bool inMemory = false;
   std::string buffer;

@@ -1,0 +1,45 @@
+#include <windows.h>
+
+#include <string>
+
+#include "platform/file_identity.h"
+#include "platform/text_win32.h"
+
+namespace {
+
+struct Identity {
+  bool regular = false;
+  DWORD volume = 0;
+  DWORD indexHigh = 0;
+  DWORD indexLow = 0;
+};
+
+// Opened for no access at all, so that no sharing mode is in the way; the
+// open follows symbolic links itself.
+Identity IdentityOf(std::string_view path) {
+  Identity identity;
+  HANDLE handle = CreateFileW(
+      WideFrom850(path).c_str(), 0,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return identity;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(handle) == FILE_TYPE_DISK &&
+      GetFileInformationByHandle(handle, &info) &&
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    identity = {true, info.dwVolumeSerialNumber, info.nFileIndexHigh,
+                info.nFileIndexLow};
+  }
+  CloseHandle(handle);
+  return identity;
+}
+
+}  // namespace
+
+bool SameRegularFile(std::string_view a, std::string_view b) {
+  const Identity first = IdentityOf(a);
+  const Identity second = IdentityOf(b);
+  return first.regular && second.regular && first.volume == second.volume &&
+         first.indexHigh == second.indexHigh &&
+         first.indexLow == second.indexLow;
+}

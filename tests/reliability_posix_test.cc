@@ -1,0 +1,215 @@
+// The statement and the log under an unkind machine: standard descriptors
+// closed at start, a disk that fills while the statement is written, a
+// signal in the middle of writing.
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "program_runner.h"
+
+namespace {
+
+const std::string kMarker = "Gespr\x84" "chsende";
+const std::string kOldStatement = "alter Nachweis\r\n";
+
+std::string CallLine(int device) {
+  return "15.03.95 14:22:10   " + std::to_string(device) +
+         " 'Telefon Flur' '0123456789', 3 Einheiten, 0,36, Dauer 00:02:15 " +
+         kMarker + "\r\n";
+}
+
+std::string CallLines(int count) {
+  std::string log;
+  for (int i = 0; i < count; ++i) log += CallLine(21 + i % 8);
+  return log;
+}
+
+std::set<std::string> Entries(const std::string& dir) {
+  std::set<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (const dirent* entry = readdir(d)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.insert(name);
+    }
+    closedir(d);
+  }
+  return names;
+}
+
+TEST(ClosedDescriptorTest, NoFileTakesThePlaceOfAStandardStream) {
+  const std::string dir = MakeTempDir();
+  // A bad line makes the run wait for a key while more of the log than its
+  // first block of reading is still to come.
+  const std::string log = CallLine(31) + CallLines(4000);
+  WriteFileBytes(dir + "/LOG.LOG", log);
+  const ProgramResult open_run = RunKostbuch({"/ILOG.LOG", "/OOPEN.TXT"}, "", dir);
+  ASSERT_EQ(open_run.exitCode, 0);
+  ASSERT_NE(open_run.output.find("Fehlerhafte Zeile"), std::string::npos);
+  const std::string statement = ReadFileBytes(dir + "/OPEN.TXT");
+  std::string console = open_run.output;
+  console.replace(console.find("OPEN.TXT"), 8, "OUT.TXT");
+
+  struct Case {
+    std::string closing;  // the shell's redirection
+    std::string console;  // what the console shows
+  };
+  const Case cases[] = {
+      {">&-", ""},  // standard output closed: nothing to be seen
+      {"<&-", console},
+      {"2>&-", console},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.closing);
+    unlink((dir + "/OUT.TXT").c_str());  // no overwrite question
+    const ProgramResult r = RunProgram(
+        {"/bin/sh", "-c", "exec \"$0\" /ILOG.LOG /OOUT.TXT " + c.closing, KostbuchPath()},
+        "", dir);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.output, c.console);
+    EXPECT_EQ(ReadFileBytes(dir + "/OUT.TXT"), statement);
+    EXPECT_EQ(ReadFileBytes(dir + "/LOG.LOG"), log);
+  }
+}
+
+// A statement that does not fit the disk: the write fails (101), the
+// temporary file goes, the old statement stays.
+class FullDiskTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = MakeTempDir();
+    disk_ = dir_ + "/disk";
+    mkdir(disk_.c_str(), 0755);
+    if (mount("tmpfs", disk_.c_str(), "tmpfs", 0, "size=256k") != 0)
+      GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno)
+                   << "); the injected write failure of ReplaceTest covers the path";
+    mounted_ = true;
+  }
+  void TearDown() override {
+    if (mounted_) umount2(disk_.c_str(), MNT_DETACH);
+  }
+  std::string dir_, disk_;
+  bool mounted_ = false;
+};
+
+TEST_F(FullDiskTest, OldStatementStaysAndNoTemporaryFileIsLeft) {
+  WriteFileBytes(dir_ + "/LOG.LOG", CallLines(6000));  // about 450 kB of statement
+  WriteFileBytes(disk_ + "/OUT.TXT", kOldStatement);
+  const ProgramResult r = RunKostbuch({"/ILOG.LOG", "/O" + disk_ + "/OUT.TXT"}, "J", dir_);
+  EXPECT_EQ(r.exitCode, 101);
+  EXPECT_TRUE(r.output.ends_with(".Laufzeitfehler 101\r\n")) << r.output.substr(r.output.size() - 80);
+  EXPECT_EQ(ReadFileBytes(disk_ + "/OUT.TXT"), kOldStatement);
+  EXPECT_EQ(Entries(disk_), std::set<std::string>{"OUT.TXT"});
+
+  // The room is free again: a statement that fits replaces the old one.
+  WriteFileBytes(dir_ + "/LOG.LOG", CallLines(100));
+  const ProgramResult fits = RunKostbuch({"/ILOG.LOG", "/O" + disk_ + "/OUT.TXT"}, "J", dir_);
+  EXPECT_EQ(fits.exitCode, 0);
+  EXPECT_TRUE(ReadFileBytes(disk_ + "/OUT.TXT").ends_with("erstellt\r\n"));
+  EXPECT_EQ(Entries(disk_), std::set<std::string>{"OUT.TXT"});
+}
+
+// Reads the child's output until it holds `text`; false at its end.
+bool ReadUntil(int fd, std::string& output, const std::string& text) {
+  char buffer[4096];
+  while (output.find(text) == std::string::npos) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    output.append(buffer, static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
+// Fills the pipe behind `write_end` to the last byte without blocking, so
+// that the child's next console write waits. A descriptor of its own is
+// opened for that: O_NONBLOCK on a shared one would reach the child too.
+bool FillPipe(int write_end) {
+  const int fd = open(("/proc/self/fd/" + std::to_string(write_end)).c_str(),
+                      O_WRONLY | O_NONBLOCK);
+  if (fd < 0) return false;
+  const std::string block(4096, 'x');
+  while (write(fd, block.data(), block.size()) > 0) {
+  }
+  while (write(fd, "x", 1) > 0) {
+  }
+  close(fd);
+  return true;
+}
+
+TEST(SignalWhileWritingTest, OldStatementStaysAndNoTemporaryFileIsLeft) {
+  const std::string dir = MakeTempDir();
+  // Device 21 alone: its listing's dots come every 30 calls, and 40 of them
+  // mean more than the 64 KiB that the first write to the file takes.
+  std::string log;
+  for (int i = 0; i < 20000; ++i) log += CallLine(21);
+  WriteFileBytes(dir + "/LOG.LOG", log);
+
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    WriteFileBytes(dir + "/OUT.TXT", kOldStatement);
+    int in[2], out[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(out), 0);
+    ASSERT_EQ(write(in[1], "J", 1), 1);
+    close(in[1]);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      dup2(in[0], STDIN_FILENO);
+      dup2(out[1], STDOUT_FILENO);
+      close(in[0]);
+      close(out[0]);
+      close(out[1]);
+      if (chdir(dir.c_str()) != 0) _exit(126);
+      std::string program = KostbuchPath(), i = "/ILOG.LOG", o = "/OOUT.TXT";
+      char* argv[] = {program.data(), i.data(), o.data(), nullptr};
+      execv(argv[0], argv);
+      _exit(127);
+    }
+    close(in[0]);
+    std::string output;
+    const bool writing =
+        ReadUntil(out[0], output, "Ger\x84t 21 " + std::string(40, '.'));
+    EXPECT_TRUE(writing) << output;
+    EXPECT_TRUE(FillPipe(out[1]));
+    // The program now waits in the middle of the listing, its temporary
+    // file beside the old statement.
+    std::set<std::string> during = Entries(dir);
+    during.erase("LOG.LOG");
+    during.erase("OUT.TXT");
+    ASSERT_EQ(during.size(), 1u);
+    struct stat temporary;
+    ASSERT_EQ(stat((dir + "/" + *during.begin()).c_str(), &temporary), 0);
+    EXPECT_GT(temporary.st_size, 0);
+
+    kill(pid, signal_number);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    close(out[0]);
+    close(out[1]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+    EXPECT_EQ(ReadFileBytes(dir + "/OUT.TXT"), kOldStatement);
+    EXPECT_EQ(Entries(dir), (std::set<std::string>{"LOG.LOG", "OUT.TXT"}));
+  }
+}
+
+TEST(DeviceStatementTest, NullDeviceMayBeLogAndStatementAlike) {
+  const ProgramResult r = RunKostbuch({"/I/dev/null", "/O/dev/null"}, "J");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(r.output.ends_with("Fertig!\r\nWeiter mit Taste...\r\n"));
+  EXPECT_TRUE(FileExistsOnDisk("/dev/null"));
+}
+
+}  // namespace
