@@ -2,11 +2,14 @@
 """Times kostbuch against `wc -l` and an awk script on one generated log.
 
 Called by bench/run.sh, which builds the program and generates the log.
-Runs the three commands alternating (the order rotates every round), takes
-the median wall time of each and prints the ratios kostbuch/wc and
-awk/kostbuch, the program's peak resident memory, the check of the statement
-against the reference checksum and a cross-check of the statement's summary
-against the awk sums. Exit code: 0, or 1 when the program failed, its
+Runs the commands alternating (the order rotates every round), takes the
+median wall time of each and prints the ratios kostbuch/wc and awk/kostbuch,
+the instruction counts of kostbuch and `wc -l` under valgrind's callgrind
+(the figure that machine noise does not move), the program's peak resident
+memory, the check of the statement against the reference checksum and a
+cross-check of the statement's summary against the awk sums. With
+--report, kostbuch-report's csv and group-by runs are timed beside them,
+with their ratio to kostbuch and their peak memory. Exit code: 0, or 1 when the program failed, its
 statement differs from the reference or disagrees with the awk sums. Missed
 timing targets do not change the exit code: this is a benchmark, not a test.
 """
@@ -20,9 +23,11 @@ import subprocess
 import sys
 import time
 
-TARGET_WC_RATIO = 2.0      # kostbuch at most 2x the time of wc -l
+TARGET_WC_RATIO = 1.2      # kostbuch at most 1.2x the time of wc -l
 TARGET_AWK_RATIO = 10.0    # awk at least 10x the time of kostbuch
-TARGET_RSS_MIB = 16.0      # peak resident memory of kostbuch
+TARGET_RSS_MIB = 16.0      # peak resident memory of kostbuch (and the report)
+TARGET_INSTRUCTIONS = 90e6  # callgrind's count for the whole kostbuch run
+TARGET_REPORT_RATIO = 1.5  # kostbuch-report at most 1.5x the time of kostbuch
 
 
 def sha256_of(path):
@@ -65,6 +70,33 @@ def run_timed(cmd, env, stdout=subprocess.DEVNULL):
         data = out_file.read()
         out_file.close()
     return Run(t1 - t0, ru.ru_utime + ru.ru_stime, p.returncode, data)
+
+
+def peak_rss_mib(cmd, env):
+    """Peak resident memory of one run, from /usr/bin/time -v, or None."""
+    try:
+        tv = subprocess.run(["/usr/bin/time", "-v"] + cmd, env=env,
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE)
+    except OSError:
+        return None
+    m = re.search(rb"Maximum resident set size \(kbytes\): (\d+)", tv.stderr)
+    return int(m.group(1)) / 1024.0 if m else None
+
+
+def callgrind_instructions(cmd, env):
+    """Instructions of one whole run under callgrind, or None without valgrind."""
+    import shutil
+    import tempfile
+    if shutil.which("valgrind") is None:
+        return None
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "callgrind.out")
+        p = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out] + cmd,
+                           env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.PIPE)
+        m = re.search(rb"Collected : (\d+)", p.stderr)
+        return int(m.group(1)) if m else None
 
 
 def parse_summary(statement_bytes):
@@ -111,6 +143,9 @@ def main():
     ap.add_argument("--expected-log", required=True,
                     help="file with the reference sha256 of the generated log")
     ap.add_argument("--runs", type=int, default=9)
+    ap.add_argument("--report", help="kostbuch-report to time beside kostbuch")
+    ap.add_argument("--no-callgrind", action="store_true",
+                    help="leave out the instruction counts")
     ap.add_argument("--record", action="store_true",
                     help="write the statement's sha256 as the new reference")
     args = ap.parse_args()
@@ -124,6 +159,12 @@ def main():
         "wc": ["wc", "-l", log],
         "awk": ["awk", "-f", args.awk_script, log],
     }
+    names = ["kostbuch", "wc", "awk"]
+    if args.report:
+        report = os.path.abspath(args.report)
+        cmds["report csv"] = [report, "--format", "csv", log]
+        cmds["report grp"] = [report, "--group-by", "number", log]
+        names += ["report csv", "report grp"]
     failed = False
 
     size = os.path.getsize(log)
@@ -169,14 +210,19 @@ def main():
             print("  %-6s statement %s  awk %s" % (
                 key, (summary or {}).get(key), awk_sums.get(key)))
 
+    for n in names[3:]:  # the report must run before it is timed
+        p = run_timed(cmds[n], env)
+        if p.returncode != 0:
+            print("%s failed with exit code %d" % (n, p.returncode))
+            return 1
+
     # Timing: alternating, the order rotating every round.
-    names = ["kostbuch", "wc", "awk"]
     times = {n: [] for n in names}
     cpu = {n: [] for n in names}
     for n in names:  # one untimed warm-up each
         run_timed(cmds[n], env)
     for r in range(args.runs):
-        order = names[r % 3:] + names[:r % 3]
+        order = names[r % len(names):] + names[:r % len(names)]
         for n in order:
             p = run_timed(cmds[n], env)
             if p.returncode != 0:
@@ -193,13 +239,14 @@ def main():
         print("statement of the timed runs differs from the first run's")
 
     # Peak resident memory.
-    rss_mib = None
-    tv = subprocess.run(["/usr/bin/time", "-v"] + cmds["kostbuch"], env=env,
-                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                        stderr=subprocess.PIPE)
-    m = re.search(rb"Maximum resident set size \(kbytes\): (\d+)", tv.stderr)
-    if m:
-        rss_mib = int(m.group(1)) / 1024.0
+    rss_mib = peak_rss_mib(cmds["kostbuch"], env)
+    report_rss = {n: peak_rss_mib(cmds[n], env) for n in names[3:]}
+
+    # Instructions, which noise does not move.
+    instructions = {}
+    if not args.no_callgrind:
+        for n in ["kostbuch", "wc"]:
+            instructions[n] = callgrind_instructions(cmds[n], env)
 
     # Statement against the reference.
     if args.record:
@@ -224,7 +271,7 @@ def main():
     print("median over %d alternating runs: wall time (min .. max), CPU time (user + sys)"
           % args.runs)
     for n in names:
-        print("  %-8s %8.1f ms   (%.1f .. %.1f)   CPU %7.1f ms" % (
+        print("  %-10s %8.1f ms   (%.1f .. %.1f)   CPU %7.1f ms" % (
             n, med[n] * 1e3, min(times[n]) * 1e3, max(times[n]) * 1e3,
             med_cpu[n] * 1e3))
     print("  (CPU-time ratios, for comparison on a busy machine: kostbuch/wc %.2f, "
@@ -237,7 +284,7 @@ def main():
     except OSError:
         pass
     print()
-    print("kostbuch / wc -l : %5.2f   (target <= %.0f: %s)" % (
+    print("kostbuch / wc -l : %5.2f   (target <= %.1f: %s)" % (
         r_wc, TARGET_WC_RATIO, mark(r_wc <= TARGET_WC_RATIO)))
     print("awk / kostbuch   : %5.2f   (target >= %.0f: %s)" % (
         r_awk, TARGET_AWK_RATIO, mark(r_awk >= TARGET_AWK_RATIO)))
@@ -246,6 +293,23 @@ def main():
     else:
         print("peak RSS kostbuch: %5.1f MiB (target <= %.0f MiB: %s)" % (
             rss_mib, TARGET_RSS_MIB, mark(rss_mib <= TARGET_RSS_MIB)))
+    if instructions.get("kostbuch") is None:
+        print("instructions     :   n/a   (valgrind missing or --no-callgrind)")
+    else:
+        print("instructions     : kostbuch %.1f M, wc -l %s (callgrind; target <= %.0f M: %s)" % (
+            instructions["kostbuch"] / 1e6,
+            "%.1f M" % (instructions["wc"] / 1e6) if instructions.get("wc") else "n/a",
+            TARGET_INSTRUCTIONS / 1e6, mark(instructions["kostbuch"] <= TARGET_INSTRUCTIONS)))
+    if not args.report:
+        print("kostbuch-report  :   n/a   (no kostbuch-report target in the CMake project yet)")
+    for n in names[3:]:
+        ratio = med[n] / med["kostbuch"]
+        rss = report_rss[n]
+        print("%s: %5.2f x kostbuch (target <= %.1f: %s), peak RSS %s" % (
+            "kostbuch-" + n.replace("grp", "--group-by number").replace("csv", "--format csv"),
+            ratio, TARGET_REPORT_RATIO, mark(ratio <= TARGET_REPORT_RATIO),
+            "n/a" if rss is None else "%.1f MiB (target <= %.0f MiB: %s)" % (
+                rss, TARGET_RSS_MIB, mark(rss <= TARGET_RSS_MIB))))
     print("statement sha256 : %s  %s%s" % (
         st_sha, verdict, "" if log_ok else " (log differs from reference)"))
     return 1 if failed else 0

@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Benchmark: builds kostbuch (Release, build-bench/), generates the bench log
 # if it is missing or stale, then times kostbuch against `wc -l` and
-# bench/calls.awk and checks the statement against the reference checksum.
+# bench/calls.awk, counts the instructions of kostbuch and `wc -l` under
+# callgrind, and checks the statement against the reference checksum. When
+# the project has a kostbuch-report target, it is built too and its csv and
+# group-by runs are timed beside kostbuch.
 #
 #   bench/run.sh              build, generate, measure
 #   BENCH_RUNS=15 bench/run.sh     more rounds (default 9)
 #   BENCH_RECORD=1 bench/run.sh    write the statement's checksum as reference
 #   BENCH_NO_BUILD=1 bench/run.sh  use the existing build-bench/kostbuch
 #   BENCH_BIG_RSS=1 bench/run.sh   also measure peak memory on a 4x longer log
+#   BENCH_NO_CALLGRIND=1 bench/run.sh  leave out the instruction counts
 #
 # Needs cmake, g++, python3, awk, wc and /usr/bin/time (Debian package `time`,
-# installed here when missing and apt-get is usable).
+# installed here when missing and apt-get is usable); valgrind (Debian
+# package `valgrind`) for the instruction counts.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/.." && pwd)"
@@ -40,6 +45,20 @@ if [ "${BENCH_NO_BUILD:-0}" != 1 ]; then
     echo "build failed (full output in $build/bench-build.log)" >&2
     exit 1
   fi
+  # The second program, once the project has it.
+  if cmake --build "$build" --target help 2>/dev/null | grep -qw 'kostbuch-report'; then
+    echo "building $build/kostbuch-report (Release) ..."
+    if ! cmake --build "$build" -j2 --target kostbuch-report >>"$build/bench-build.log" 2>&1; then
+      tail -n 40 "$build/bench-build.log"
+      echo "build of kostbuch-report failed (full output in $build/bench-build.log)" >&2
+      exit 1
+    fi
+  else
+    rm -f "$build/kostbuch-report"
+  fi
+fi
+if ! command -v valgrind >/dev/null; then
+  echo "note: valgrind missing (install the package valgrind); no instruction counts" >&2
 fi
 
 # The log is stale when the generator or its arguments changed.
@@ -53,15 +72,21 @@ if [ ! -f "$log" ] || [ "$(cat "$log.stamp" 2>/dev/null)" != "$stamp" ]; then
 fi
 
 echo "awk: $(readlink -f "$(command -v awk)"), wc: $(readlink -f "$(command -v wc)")"
-record=()
-[ "${BENCH_RECORD:-0}" = 1 ] && record=(--record)
+extra=()
+[ "${BENCH_RECORD:-0}" = 1 ] && extra+=(--record)
+[ "${BENCH_NO_CALLGRIND:-0}" = 1 ] && extra+=(--no-callgrind)
+if [ -x "$build/kostbuch-report" ]; then
+  extra+=(--report "$build/kostbuch-report")
+else
+  echo "note: no kostbuch-report target in the CMake project yet; its rows are left out"
+fi
 python3 "$here/bench.py" \
   --kostbuch "$build/kostbuch" \
   --log "$log" \
   --awk-script "$here/calls.awk" \
   --expected-statement "$here/expected-statement.sha256" \
   --expected-log "$here/expected-log.sha256" \
-  --runs "${BENCH_RUNS:-9}" "${record[@]}"
+  --runs "${BENCH_RUNS:-9}" "${extra[@]}"
 
 if [ "${BENCH_BIG_RSS:-0}" = 1 ] && [ -x /usr/bin/time ]; then
   # Same 60,000 calls between four times as many other lines (about 320 MB):

@@ -131,6 +131,30 @@ std::vector<std::string> CutWithMap(std::string_view file) {
   return lines;
 }
 
+// Passing over plain lines through the map: every line passed over must be
+// well formed and free of the marker, and counted.
+void CheckSkipWithMap(std::string_view file, const std::vector<std::string>& whole) {
+  LineMap map;
+  map.Reset(file.data(), file.size());
+  std::size_t pos = 0, line = 0, counted = 0;
+  while (pos < file.size() && map.Covers(pos)) {
+    const std::size_t before = counted, lineBefore = line;
+    const std::size_t stop = map.SkipPlain(pos, kMaxLineLength, counted);
+    for (; pos < stop; ++line) {
+      FUZZ_CHECK(line < whole.size());
+      FUZZ_CHECK(IsWellFormed(whole[line]) && !HasCallEndMarker(whole[line]));
+      pos += CutLine(file.substr(pos), true).consumed;
+    }
+    FUZZ_CHECK(pos == stop);
+    FUZZ_CHECK(counted - before == line - lineBefore);
+    if (!map.Covers(pos)) break;
+    const LineCut cut = map.Cut(pos);
+    map.MarkerFrom(pos, cut.length);
+    pos += cut.consumed;
+    ++line;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -146,6 +170,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::vector<std::string> whole = CutWhole(file);
   FUZZ_CHECK(CutInReads(file, capacity, seed) == whole);
-  FUZZ_CHECK(CutWithMap(file) == whole);
+  for (ScanPath path : AvailableScanPaths()) {
+    ScopedScanPathForTesting scoped(path);
+    FUZZ_CHECK(CutWithMap(file) == whole);
+    CheckSkipWithMap(file, whole);
+  }
   return 0;
 }

@@ -33,6 +33,11 @@ void ReportStoreFull(RunState& state, std::int64_t lineNumber) {
   state.exitCode = kExitStoreFull;
 }
 
+// Out of the way of the loop that reads every line.
+[[noreturn, gnu::cold, gnu::noinline]] void ReportReadFailure(RunState& state) {
+  FatalError("Fehler beim Lesen aus Datei " + state.inputPath + " !", state.log.error());
+}
+
 }  // namespace
 
 void OpenLog(RunState& state) {
@@ -51,8 +56,7 @@ bool LogAtEnd(RunState& state) {
 
 bool ReadLogLine(RunState& state, LogLine& line) {
   // The end test has been made, so only a read within the line can fail.
-  if (state.log.Next(line) != ReadStatus::kLine)
-    FatalError("Fehler beim Lesen aus Datei " + state.inputPath + " !", state.log.error());
+  if (state.log.Next(line) != ReadStatus::kLine) [[unlikely]] ReportReadFailure(state);
   return IsWellFormed(line.text);
 }
 
@@ -94,9 +98,11 @@ void ReadLog(RunState& state) {
   // with the last line gives no warning.
   while (!LogAtEnd(state)) {
     if (storeFree <= kStoreReserve) [[unlikely]] {
-      ReportStoreFull(state, line.number + 1);
+      ReportStoreFull(state, state.log.lineNumber() + 1);
       break;
     }
+    // Most lines are neither calls nor faults: they are only counted.
+    if (state.log.SkipPlainLines() != 0) continue;
     if (!ReadLogLine(state, line)) [[unlikely]] {
       ReportBadLine(state, line.text, line.number);
     } else if (IsCallEndLine(line)) [[unlikely]] {

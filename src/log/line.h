@@ -8,6 +8,8 @@
 #include <memory>
 #include <string_view>
 
+#include "log/line_scan.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -169,27 +171,24 @@ inline bool HasCallEndMarker(std::string_view line, std::size_t from = 0) {
 /// control byte up to CR, passed over when cutting), so the end of a line
 /// is the next such bit. Beside them, the few places where the call-end
 /// marker may stand (a 0x84 with "n" five bytes behind it, as in
-/// "Gesprächsende"), so that lines without one skip the marker search.
-/// Without SSE2 nothing is mapped and every line goes to CutLine.
+/// "Gesprächsende"), so that lines without one skip the marker search. The
+/// words are scanned by ScanWords, with the widest vector unit the CPU has.
 class LineMap {
  public:
   /// Takes data[0, size) to map; the data must not change while the map
   /// is used.
   void Reset(const char* data, std::size_t size) {
     data_ = data;
-    words_ = mapped_ = 0;
-#if defined(__SSE2__)
-    // A word takes its 64 bytes and the 5 behind them (the "n").
-    words_ = size >= 64 + 5 ? (size - 5) / 64 : 0;
+    mapped_ = 0;
+    // A word takes its 64 bytes and the few behind them (the "n").
+    words_ = size >= 64 + kScanOverhang ? (size - kScanOverhang) / 64 : 0;
     if (capacity_ < words_) {
       ends_ = std::make_unique_for_overwrite<std::uint64_t[]>(words_);
       candidates_ = std::make_unique_for_overwrite<std::uint64_t[]>(words_);
+      listed_ = std::make_unique_for_overwrite<std::uint32_t[]>(words_);
       capacity_ = words_;
     }
-#else
-    (void)size;
-#endif
-    nextCandidate_ = 0;
+    nextCandidate_ = listedCount_ = cursor_ = 0;
   }
 
   /// The line starting at `start` lies in mapped bytes with its end and the
@@ -198,12 +197,17 @@ class LineMap {
     if (start + kLineLookahead <= mapped_ * 64) [[likely]] return true;
     if (mapped_ == words_) return false;
     // A few kilobytes ahead: they are still in the cache when cut.
-    MapWords(start / 64 + kWordsAhead < words_ ? start / 64 + kWordsAhead : words_);
+    const std::size_t upTo = start / 64 + kWordsAhead < words_ ? start / 64 + kWordsAhead : words_;
+    listedCount_ +=
+        ScanWords(data_, mapped_, upTo, ends_.get(), candidates_.get(), listed_.get() + listedCount_);
+    mapped_ = upTo;
     return start + kLineLookahead <= mapped_ * 64;
   }
 
-  /// CutLine of the data from `start`, which Covers.
-  LineCut Cut(std::size_t start) const {
+  /// CutLine of the data from `start`, which Covers. With a `maxLength`
+  /// beyond kMaxLineLength the line may run past the mapped bytes: then the
+  /// cut asks for more (needMore), to be cut by CutLine.
+  LineCut Cut(std::size_t start, std::size_t maxLength = kMaxLineLength) const {
     // The ends in the 128 bytes from `start`, taken without a branch: lines
     // are around 80 bytes, and whether one ends in the first 64 is chance.
     const std::size_t w = start / 64;
@@ -216,8 +220,46 @@ class LineMap {
     const std::size_t length = inLow + (inHigh & (0u - (inLow >> 6)));
     const std::size_t end = start + length;
     if (length >= 128 || (data_[end] != '\r' && data_[end] != '\n')) [[unlikely]]
-      return LongCut(start);
+      return LongCut(start, maxLength);
     return {length, length + 1 + (data_[end + 1] == '\n' ? 1u : 0u), false};
+  }
+
+  /// From `start`, which Covers, passes over the lines that need no look:
+  /// well formed (IsWellFormed) and surely without the call-end marker.
+  /// Stops before any other line, or one that Covers does not take; adds
+  /// the lines passed to `count` and returns where it stopped.
+  std::size_t SkipPlain(std::size_t start, std::size_t maxLength, std::size_t& count) {
+    std::size_t passed = 0;
+    // Line by line through the bits of the ends, without Cut's general
+    // shifts: the next end is the lowest bit at or behind `start`.
+    while (start + kLineLookahead <= mapped_ * 64 || Covers(start)) {
+      const std::size_t limit = mapped_ * 64 - kLineLookahead;  // last start Covers takes
+      std::size_t w = start / 64;
+      std::uint64_t bits = ends_[w] & (~std::uint64_t{0} << (start % 64));
+      for (;;) {
+        while (bits == 0) {
+          if (++w == mapped_) goto stop;  // only a line that is never cut
+          bits = ends_[w];
+        }
+        const std::size_t end = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        const char c = data_[end];
+        const std::size_t length = end - start;
+        // A control byte that ends no line, or a line to be cut: Cut's work.
+        if ((c != '\n' && c != '\r') || length >= maxLength) [[unlikely]] goto stop;
+        if (length < 6 || data_[start + 2] != '.' || data_[start + 5] != '.') goto stop;
+        if (nextCandidate_ <= start) nextCandidate_ = NextCandidate(start);
+        if (nextCandidate_ < end) goto stop;
+        // The mapped words leave bytes behind them, so end + 1 is in the data.
+        start = end + 1 + (data_[end + 1] == '\n' ? 1u : 0u);
+        ++passed;
+        if (start > limit) break;
+        w = start / 64;
+        bits = ends_[w] & (~std::uint64_t{0} << (start % 64));
+      }
+    }
+  stop:
+    count += passed;
+    return start;
   }
 
   /// For the line of `length` bytes that Cut gave at `start`: where its
@@ -231,36 +273,9 @@ class LineMap {
  private:
   static constexpr std::size_t kWordsAhead = 256;  // 16 KiB
 
-  void MapWords(std::size_t upTo) {
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i umlaut = _mm_set1_epi8(static_cast<char>(0x84));
-    const __m128i n = _mm_set1_epi8('n');
-    for (std::size_t w = mapped_; w < upTo; ++w) {
-      const char* const p = data_ + w * 64;
-      std::uint64_t ends = 0, candidates = 0;
-      for (unsigned k = 0; k < 4; ++k) {
-        const __m128i v = line_detail::Load16(p + 16 * k);
-        // Every byte up to CR: one compare for CR and LF; Cut passes over
-        // the other control bytes.
-        const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, cr), v);
-        const __m128i c = _mm_and_si128(_mm_cmpeq_epi8(v, umlaut),
-                                        _mm_cmpeq_epi8(line_detail::Load16(p + 16 * k + 5), n));
-        ends |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(low))} << (16 * k);
-        candidates |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(c))} << (16 * k);
-      }
-      ends_[w] = ends;
-      candidates_[w] = candidates;
-    }
-    mapped_ = upTo;
-#else
-    (void)upTo;
-#endif
-  }
-
   // Cut for a line longer than 127 bytes, or one with a control byte that
   // is no end.
-  LineCut LongCut(std::size_t start) const {
+  LineCut LongCut(std::size_t start, std::size_t maxLength) const {
     std::size_t w = start / 64;
     std::uint64_t bits = ends_[w] >> (start % 64);
     std::size_t base = start;  // byte of bit 0
@@ -268,7 +283,9 @@ class LineMap {
     for (;;) {
       while (bits == 0) {
         base = ++w * 64;
-        if (base - start >= kMaxLineLength) return {kMaxLineLength, kMaxLineLength, false};
+        if (base - start >= maxLength) return {maxLength, maxLength, false};
+        // Past the mapped bytes only a line that is never cut can go.
+        if (w >= mapped_) return {0, 0, true};
         bits = ends_[w];
       }
       end = base + static_cast<std::size_t>(std::countr_zero(bits));
@@ -276,21 +293,24 @@ class LineMap {
       bits &= bits - 1;
     }
     const std::size_t length = end - start;
-    if (length >= kMaxLineLength) return {kMaxLineLength, kMaxLineLength, false};
+    if (length >= maxLength) return {maxLength, maxLength, false};
+    // The mapped words leave bytes behind them, so end + 1 is in the data.
     return {length, length + 1 + (data_[end + 1] == '\n' ? 1u : 0u), false};
   }
 
   // The first candidate at or behind `from` in the mapped words; behind
-  // them when there is none, to be asked again once more is mapped.
-  std::size_t NextCandidate(std::size_t from) const {
-    std::size_t w = from / 64;
-    if (w >= mapped_) return from;
-    std::uint64_t bits = candidates_[w] & (~std::uint64_t{0} << (from % 64));
-    while (bits == 0) {
-      if (++w >= mapped_) return w * 64 > from ? w * 64 : from;
-      bits = candidates_[w];
+  // them when there is none, to be asked again once more is mapped. Walks
+  // only the listed words, in file order.
+  std::size_t NextCandidate(std::size_t from) {
+    const std::size_t fromWord = from / 64;
+    for (; cursor_ < listedCount_; ++cursor_) {
+      const std::size_t w = listed_[cursor_];
+      if (w < fromWord) continue;
+      std::uint64_t bits = candidates_[w];
+      if (w == fromWord) bits &= ~std::uint64_t{0} << (from % 64);
+      if (bits != 0) return w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
     }
-    return w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+    return mapped_ * 64 > from ? mapped_ * 64 : from;
   }
 
   const char* data_ = nullptr;
@@ -299,6 +319,9 @@ class LineMap {
   std::size_t capacity_ = 0;
   std::unique_ptr<std::uint64_t[]> ends_;        // bit i: byte i is CR, LF or below
   std::unique_ptr<std::uint64_t[]> candidates_;  // bit i: byte i is 0x84, byte i + 5 "n"
+  std::unique_ptr<std::uint32_t[]> listed_;      // the words with a candidate, in order
+  std::size_t listedCount_ = 0;
+  std::size_t cursor_ = 0;  // first listed word not yet passed
   std::size_t nextCandidate_ = 0;  // none between the last line asked about and here
 };
 

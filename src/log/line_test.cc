@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -222,33 +223,65 @@ TEST(HasCallEndMarkerTest, AgreesWithASearchOnRandomLines) {
 }
 
 // Walks a buffer with LineMap as the reader does, each line checked
-// against the reference; lines near the end go to CutLine.
+// against the reference; lines near the end go to CutLine. Then walks it
+// again passing over plain lines, which must stop at each other line. Both
+// under each scan path of the CPU.
 void CheckMapOver(const std::string& data, bool atEnd) {
-  LineMap map;
-  map.Reset(data.data(), data.size());
-  std::size_t start = 0;
-  while (map.Covers(start)) {
-    const std::string_view rest = std::string_view(data).substr(start);
-    const LineCut want = ReferenceCut(rest, atEnd);
-    const LineCut got = map.Cut(start);
-    ASSERT_FALSE(want.needMore) << "at " << start;
-    ASSERT_EQ(got.needMore, false) << "at " << start;
-    ASSERT_EQ(got.length, want.length) << "at " << start;
-    ASSERT_EQ(got.consumed, want.consumed) << "at " << start;
-    const std::string_view line = rest.substr(0, got.length);
-    const std::size_t from = map.MarkerFrom(start, got.length);
-    ASSERT_LE(from, got.length);
-    const bool marker = from < got.length && HasCallEndMarker(line, from);
-    ASSERT_EQ(marker, ReferenceMarker(line)) << "at " << start;
-    start += got.consumed;
+  for (ScanPath path : AvailableScanPaths()) {
+    SCOPED_TRACE(testing::Message() << "scan path " << static_cast<int>(path));
+    ScopedScanPathForTesting scoped(path);
+    struct Line {
+      std::size_t start;
+      bool plain;  // well formed, no marker
+    };
+    std::vector<Line> lines;
+    LineMap map;
+    map.Reset(data.data(), data.size());
+    std::size_t start = 0;
+    while (map.Covers(start)) {
+      const std::string_view rest = std::string_view(data).substr(start);
+      const LineCut want = ReferenceCut(rest, atEnd);
+      const LineCut got = map.Cut(start);
+      ASSERT_FALSE(want.needMore) << "at " << start;
+      ASSERT_EQ(got.needMore, false) << "at " << start;
+      ASSERT_EQ(got.length, want.length) << "at " << start;
+      ASSERT_EQ(got.consumed, want.consumed) << "at " << start;
+      const std::string_view line = rest.substr(0, got.length);
+      const std::size_t from = map.MarkerFrom(start, got.length);
+      ASSERT_LE(from, got.length);
+      const bool marker = from < got.length && HasCallEndMarker(line, from);
+      ASSERT_EQ(marker, ReferenceMarker(line)) << "at " << start;
+      lines.push_back({start, IsWellFormed(line) && !marker});
+      start += got.consumed;
+    }
+    // The map leaves only the last bytes to CutLine: less than a line's
+    // lookahead and the bytes of the last, partial word.
+    ASSERT_GT(start + kLineLookahead + 64 + 5, data.size());
+
+    LineMap skipping;
+    skipping.Reset(data.data(), data.size());
+    std::size_t at = 0, counted = 0;  // index into lines, lines passed
+    while (at < lines.size() && skipping.Covers(lines[at].start)) {
+      const std::size_t before = counted, atBefore = at;
+      const std::size_t stop = skipping.SkipPlain(lines[at].start, kMaxLineLength, counted);
+      while (at < lines.size() && lines[at].start < stop) ASSERT_TRUE(lines[at++].plain);
+      ASSERT_EQ(counted - before, at - atBefore);
+      if (at == lines.size()) break;
+      ASSERT_EQ(lines[at].start, stop);
+      if (!skipping.Covers(stop)) break;
+      // A plain line is left to Next only when it is cut at the maximum,
+      // holds another control byte, or a candidate of the marker.
+      const LineCut cut = skipping.Cut(stop);
+      const std::string_view text = std::string_view(data).substr(stop, cut.length);
+      const bool leftToNext = cut.length == kMaxLineLength ||
+                              skipping.MarkerFrom(stop, cut.length) < cut.length ||
+                              std::any_of(text.begin(), text.end(), [](char c) {
+                                return static_cast<unsigned char>(c) <= 0x0d;
+                              });
+      ASSERT_TRUE(!lines[at].plain || leftToNext) << "stopped before a plain line at " << stop;
+      ++at;
+    }
   }
-#if defined(__SSE2__)
-  // The map leaves only the last bytes to CutLine: less than a line's
-  // lookahead and the bytes of the last, partial word.
-  ASSERT_GT(start + kLineLookahead + 64 + 5, data.size());
-#else
-  ASSERT_EQ(start, 0u);  // nothing is mapped
-#endif
 }
 
 TEST(LineMapTest, CutsLikeTheRulesOnRandomBuffers) {

@@ -64,6 +64,15 @@ class LogReader {
   /// the system's code).
   ReadStatus Next(LogLine& line);
 
+  /// Passes over the lines ahead that are well formed (IsWellFormed) and
+  /// hold no call-end marker, as many as the bytes at hand allow, counting
+  /// them as read; returns how many (maybe 0). The line it stops before is
+  /// the next one Next gives.
+  std::size_t SkipPlainLines();
+
+  /// The number of the last line given or passed over (0 before the first).
+  std::int64_t lineNumber() const { return lineNumber_; }
+
   /// The system's error code of the last failed read.
   int error() const { return error_; }
 
@@ -92,22 +101,36 @@ inline ReadStatus LogReader::AtEnd() {
 
 inline ReadStatus LogReader::Next(LogLine& line) {
   // The lines in mapped bytes take the short way; the last bytes of each
-  // block, and every line of a reader that does not cut, the long one.
-  if (begin_ != end_ && maxLineLength_ == kMaxLineLength) [[likely]] {
+  // block, and a line that runs past them, the long one.
+  if (begin_ != end_) [[likely]] {
     if (!mapped_) {
       map_.Reset(buffer_.get(), end_);
       mapped_ = true;
     }
     if (map_.Covers(begin_)) [[likely]] {
-      const LineCut cut = map_.Cut(begin_);
-      line.text = std::string_view(buffer_.get() + begin_, cut.length);
-      line.markerFrom = map_.MarkerFrom(begin_, cut.length);
-      line.number = ++lineNumber_;
-      begin_ += cut.consumed;
-      return ReadStatus::kLine;
+      const LineCut cut = map_.Cut(begin_, maxLineLength_);
+      if (!cut.needMore) [[likely]] {
+        line.text = std::string_view(buffer_.get() + begin_, cut.length);
+        line.markerFrom = map_.MarkerFrom(begin_, cut.length);
+        line.number = ++lineNumber_;
+        begin_ += cut.consumed;
+        return ReadStatus::kLine;
+      }
     }
   }
   return NextUnmapped(line);
+}
+
+inline std::size_t LogReader::SkipPlainLines() {
+  if (begin_ == end_) return 0;
+  if (!mapped_) {
+    map_.Reset(buffer_.get(), end_);
+    mapped_ = true;
+  }
+  std::size_t passed = 0;
+  begin_ = map_.SkipPlain(begin_, maxLineLength_, passed);
+  lineNumber_ += static_cast<std::int64_t>(passed);
+  return passed;
 }
 
 #endif  // KOSTBUCH_LOG_LOG_READER_H_

@@ -85,6 +85,71 @@ TEST(LogReaderTest, LinesAsTheRulesCutTheWholeFile) {
   }
 }
 
+// The lines that SkipPlainLines does not pass over, with their numbers, as
+// a reader that uses it sees them.
+ReadLines ReadSkipping(const std::string& path, std::size_t maxLineLength) {
+  FileHandle file;
+  EXPECT_EQ(OpenForReading(path, file), 0);
+  LogReader reader(maxLineLength);
+  reader.Attach(file);
+  ReadLines read;
+  LogLine line;
+  for (;;) {
+    const std::int64_t before = reader.lineNumber();
+    const std::size_t passed = reader.SkipPlainLines();
+    EXPECT_EQ(reader.lineNumber(), before + static_cast<std::int64_t>(passed));
+    if ((read.last = reader.Next(line)) != ReadStatus::kLine) break;
+    read.texts.emplace_back(line.text);
+    read.numbers.push_back(line.number);
+    read.callEnds.push_back(IsCallEndLine(line));
+  }
+  return read;
+}
+
+TEST(LogReaderTest, PlainLinesPassedOverAreCountedUnderEveryScanPath) {
+  // Log-like lines, most of them plain, between lines of every kind.
+  std::mt19937 random(3);
+  std::string data;
+  while (data.size() < 3 * kLogBlockSize) {
+    const unsigned kind = random() % 40;
+    std::string line = "15.03.95 10:00:00   21 'A' W\x84hlt";
+    if (kind == 0) line = "15.03.95 10:00:00   21 'A' Gespr\x84" "chsende";
+    if (kind == 1) line = "kein Datum";
+    if (kind == 2) line = "15.03.95 " + std::string(300 + random() % 300, 'x');
+    if (kind == 3) line = "15.03.95\tTab";
+    if (kind == 4) line = "15.0";
+    data += line + (kind == 5 ? "\r" : kind == 6 ? "\n" : "\r\n");
+  }
+  const std::string dir = MakeTempDir();
+  const std::string path = dir + "/LOG";
+  WriteFileBytes(path, data);
+  for (ScanPath scanPath : AvailableScanPaths()) {
+    ScopedScanPathForTesting scoped(scanPath);
+    for (std::size_t max : {kMaxLineLength, kWholeLines}) {
+      SCOPED_TRACE(testing::Message() << "path " << static_cast<int>(scanPath) << " max " << max);
+      const ReadLines all = ReadAll(path, max);
+      const ReadLines skipping = ReadSkipping(path, max);
+      EXPECT_EQ(skipping.last, ReadStatus::kEnd);
+      // Each line Next gives is the line of its number; plain lines may be
+      // among them, every other line must be.
+      std::size_t next = 0;  // index into all
+      for (std::size_t i = 0; i < skipping.texts.size(); ++i) {
+        const std::size_t k = static_cast<std::size_t>(skipping.numbers[i] - 1);
+        ASSERT_LT(k, all.texts.size());
+        ASSERT_GE(k, next);
+        for (; next < k; ++next)
+          ASSERT_TRUE(IsWellFormed(all.texts[next]) && !all.callEnds[next]) << "line " << next + 1;
+        EXPECT_EQ(skipping.texts[i], all.texts[k]);
+        EXPECT_EQ(skipping.callEnds[i], all.callEnds[k]);
+        next = k + 1;
+      }
+      for (; next < all.texts.size(); ++next)
+        ASSERT_TRUE(IsWellFormed(all.texts[next]) && !all.callEnds[next]) << "line " << next + 1;
+      EXPECT_LT(skipping.texts.size(), all.texts.size() / 2);  // most were passed over
+    }
+  }
+}
+
 TEST(LogReaderTest, WholeLinesAreNeverCut) {
   const std::string dir = MakeTempDir();
   const std::string path = dir + "/LOG";
