@@ -24,23 +24,9 @@ shift
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(line parse_call statement)
 
-# Debian's clang and its libFuzzer runtime.
-packages=(clang libclang-rt-14-dev cmake make)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if command -v apt-get >/dev/null && [ "$(id -u)" = 0 ]; then
-    echo "installing: ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null ||
-      { apt-get update -q >/dev/null && apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null; }
-  else
-    echo "missing packages: ${missing[*]}" >&2
-    exit 2
-  fi
-fi
+# Debian's clang and its libFuzzer runtime (the runtime package is named
+# after clang's version).
+"$root/scripts/setup.sh" test >/dev/null
 
 mkdir -p "$build"
 if ! { cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++ &&

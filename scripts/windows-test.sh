@@ -26,6 +26,9 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 # need no display, and Mono and Gecko are not wanted.
 prefix=$(sed -n 's/^KOSTBUCH_WINEPREFIX:PATH=//p' "$build/CMakeCache.txt")
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+# wine names Unix files in the locale's character set; the C locale of a
+# bare system (LANG unset) has no umlauts, so the tests' file names fail.
+export LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "creating the wine prefix $WINEPREFIX"

@@ -108,6 +108,43 @@ PtyChild StartInPty(const std::function<int()>& body) {
   return child;
 }
 
+int RunAsForegroundJob(const std::function<int()>& job) {
+  // Like a shell: the terminal may be handed over from the background.
+  signal(SIGTTOU, SIG_IGN);
+  pid_t pid = fork();
+  if (pid < 0) return 122;
+  if (pid == 0) {
+    setpgid(0, 0);
+    tcsetpgrp(STDIN_FILENO, getpgrp());
+    signal(SIGTTOU, SIG_DFL);
+    _exit(job());
+  }
+  setpgid(pid, pid);
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid, &status, WUNTRACED) < 0) {
+      if (errno == EINTR) continue;
+      return 123;
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    tcsetpgrp(STDIN_FILENO, getpgrp());
+    WriteAllTo(STDOUT_FILENO, "[stopped]");
+    std::string line;
+    while (line != "fg") {
+      line.clear();
+      char c;
+      for (;;) {
+        if (read(STDIN_FILENO, &c, 1) != 1) return 124;
+        if (c == '\n') break;
+        line += c;
+      }
+    }
+    tcsetpgrp(STDIN_FILENO, pid);
+    kill(-pid, SIGCONT);
+  }
+}
+
 bool ReadUntil(PtyChild& child, std::string_view text) {
   while (child.output.find(text) == std::string::npos) {
     if (ReadSome(child.master, child.output, kSafetyMillis) != Reading::kMore)

@@ -36,6 +36,13 @@ struct PtyChild {
 /// error are a new pseudo-terminal; it ends with _exit(body()).
 PtyChild StartInPty(const std::function<int()>& body);
 
+/// For StartInPty's body: runs `job` as a shell runs a foreground job, in a
+/// process group of its own that owns the terminal. When the job stops, the
+/// terminal goes back to the shell, which writes "[stopped]" and reads a
+/// line from it; "fg" gives the terminal back and continues the job. Returns
+/// the job's exit code, or 128 plus the signal that ended it.
+int RunAsForegroundJob(const std::function<int()>& job);
+
 /// Reads the child's output until it holds `text`. False when the output
 /// ends first (or nothing comes for a long while: a hung child).
 bool ReadUntil(PtyChild& child, std::string_view text);

@@ -5,7 +5,7 @@
 #
 # Optional: -DCONFIG=<config> for multi-config generators, -DKEEP_TEMP=ON to
 # keep the prefix and the work directory for a look after a failure.
-cmake_minimum_required(VERSION 3.25)
+cmake_minimum_required(VERSION 3.21)
 
 foreach(var IN ITEMS BUILD_DIR SOURCE_DIR)
   if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")

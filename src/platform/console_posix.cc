@@ -1,5 +1,6 @@
 #include "platform/console_posix.h"
 
+#include <iconv.h>
 #include <langinfo.h>
 #include <signal.h>
 #include <unistd.h>
@@ -45,7 +46,8 @@ constexpr std::uint16_t kControlGlyphs[32] = {
 // clang-format on
 constexpr std::uint16_t kDeleteGlyph = 0x2302;
 
-void AppendUtf8(std::string& out, std::uint16_t code) {
+std::string EncodeUtf8(std::uint16_t code) {
+  std::string out;
   if (code < 0x80) {
     out += static_cast<char>(code);
   } else if (code < 0x800) {
@@ -56,12 +58,47 @@ void AppendUtf8(std::string& out, std::uint16_t code) {
     out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (code & 0x3F));
   }
+  return out;
 }
 
 bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
-enum class ConsoleMode { kExact, kUtf8Terminal, kOtherTerminal };
+// The character code page 850 has at `byte`; controls as their glyphs.
+std::uint16_t CodePoint(unsigned char byte) {
+  if (byte < 0x20) return kControlGlyphs[byte];
+  if (byte == 0x7F) return kDeleteGlyph;
+  if (byte >= 0x80) return kHighHalf[byte - 0x80];
+  return byte;
+}
+
+bool IsAsciiCodeset(std::string_view codeset) {
+  return codeset == "ANSI_X3.4-1968" || codeset == "ASCII" ||
+         codeset == "US-ASCII" || codeset.empty();
+}
+
+// One character through iconv, "?" when the code set lacks it. A stateful
+// code set is put back to its initial shift state after each character, so
+// every piece stands on its own.
+std::string Convert(iconv_t cd, const std::string& utf8) {
+  char out[32];
+  char* in_ptr = const_cast<char*>(utf8.data());
+  std::size_t in_left = utf8.size();
+  char* out_ptr = out;
+  std::size_t out_left = sizeof out;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) ==
+          static_cast<std::size_t>(-1) ||
+      iconv(cd, nullptr, nullptr, &out_ptr, &out_left) ==
+          static_cast<std::size_t>(-1) ||
+      out_ptr == out) {
+    return "?";
+  }
+  return std::string(out, static_cast<std::size_t>(out_ptr - out));
+}
+
+enum class ConsoleMode { kExact, kTerminal };
 ConsoleMode g_mode = ConsoleMode::kExact;
+TerminalCharset g_charset;
 
 // One write(2) per piece so that prompts and dots show at once; errors are
 // dropped because a lost console must not end the run.
@@ -82,33 +119,73 @@ void Write(std::string_view text, bool foreign) {
     WriteAll(text.data(), text.size());
     return;
   }
-  TerminalCharset charset = g_mode == ConsoleMode::kUtf8Terminal
-                                ? TerminalCharset::kUtf8
-                                : TerminalCharset::kOther;
-  std::string shown = TerminalText(text, foreign, charset);
+  std::string shown = TerminalText(text, foreign, g_charset);
   WriteAll(shown.data(), shown.size());
 }
 
 }  // namespace
 
+TerminalCharset TerminalCharset::Utf8() {
+  TerminalCharset charset;
+  charset.utf8_ = true;
+  for (int byte = 0; byte < 256; ++byte)
+    charset.shown_[byte] = EncodeUtf8(CodePoint(static_cast<unsigned char>(byte)));
+  return charset;
+}
+
+TerminalCharset TerminalCharset::ForCodeset(std::string_view codeset) {
+  if (codeset == "UTF-8" || IsAsciiCodeset(codeset)) return Utf8();
+  TerminalCharset charset;
+  iconv_t cd = iconv_open(std::string(codeset).c_str(), "UTF-8");
+  for (int byte = 0; byte < 256; ++byte) {
+    auto b = static_cast<unsigned char>(byte);
+    if (byte >= 0x20 && byte < 0x7F) {
+      charset.shown_[byte] = std::string(1, static_cast<char>(byte));
+    } else if (cd == reinterpret_cast<iconv_t>(-1)) {
+      charset.shown_[byte] = "?";
+    } else {
+      charset.shown_[byte] = Convert(cd, EncodeUtf8(CodePoint(b)));
+    }
+  }
+  if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  return charset;
+}
+
+TerminalCharset TerminalCharset::OfLocale() {
+  // Only the character set is wanted; the rest of the program keeps the
+  // "C" locale, so it is put back afterwards. A locale that is not
+  // installed leaves "C", which counts as UTF-8.
+  std::string saved = std::setlocale(LC_CTYPE, nullptr);
+  std::string codeset;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    const char* name = nl_langinfo(CODESET);
+    if (name != nullptr) codeset = name;
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
+  return ForCodeset(codeset);
+}
+
+int TerminalCharset::KeyFrom(std::string_view bytes) const {
+  if (bytes.empty()) return '?';
+  auto first = static_cast<unsigned char>(bytes[0]);
+  if (first < 0x80) return first;
+  for (int byte = 0x80; byte < 0x100; ++byte) {
+    const std::string& shown = shown_[byte];
+    if (shown != "?" && bytes.substr(0, shown.size()) == shown) return byte;
+  }
+  return '?';
+}
+
 std::string TerminalText(std::string_view text, bool foreign,
-                         TerminalCharset charset) {
+                         const TerminalCharset& charset) {
   std::string out;
-  out.reserve(text.size() * (charset == TerminalCharset::kUtf8 ? 3 : 1));
+  out.reserve(text.size() * (charset.utf8() ? 3 : 1));
   for (char c : text) {
     auto byte = static_cast<unsigned char>(c);
-    if (charset == TerminalCharset::kUtf8) {
-      if (foreign && IsControl(byte)) {
-        AppendUtf8(out, byte == 0x7F ? kDeleteGlyph : kControlGlyphs[byte]);
-      } else if (byte >= 0x80) {
-        AppendUtf8(out, kHighHalf[byte - 0x80]);
-      } else {
-        out += c;
-      }
+    if (byte >= 0x80 || (foreign && IsControl(byte))) {
+      out += charset.Shown(byte);
     } else {
-      // 0x80-0x9F are C1 controls on such terminals.
-      bool control = IsControl(byte) || (byte >= 0x80 && byte <= 0x9F);
-      out += foreign && control ? '?' : c;
+      out += c;
     }
   }
   return out;
@@ -118,14 +195,8 @@ void InitConsole() {
   signal(SIGPIPE, SIG_IGN);
   g_mode = ConsoleMode::kExact;
   if (!isatty(STDOUT_FILENO)) return;
-  // Only the character set is wanted; the rest of the program keeps the
-  // "C" locale, so it is put back afterwards.
-  std::string saved = std::setlocale(LC_CTYPE, nullptr);
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
-  bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-  std::setlocale(LC_CTYPE, saved.c_str());
-  g_mode = utf8 ? ConsoleMode::kUtf8Terminal : ConsoleMode::kOtherTerminal;
+  g_charset = TerminalCharset::OfLocale();
+  g_mode = ConsoleMode::kTerminal;
 }
 
 void ConsoleWrite(std::string_view text) { Write(text, false); }

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <string>
 
 #include "child_process_posix.h"
@@ -17,7 +19,7 @@ using namespace std::string_view_literals;
 struct TextCase {
   std::string_view text;
   bool foreign;
-  TerminalCharset charset;
+  const char* codeset;  // the locale's, as nl_langinfo(CODESET) names it
   std::string_view shown;
 };
 
@@ -25,34 +27,102 @@ TEST(TerminalTextTest, ShowsTextAsTheTerminalNeedsIt) {
   // clang-format off
   const TextCase cases[] = {
       // UTF-8 terminal: code page 850 letters arrive as UTF-8.
-      {"Ger\x84t", false, TerminalCharset::kUtf8, "Ger\xC3\xA4t"},
-      {"\x9A" "bergehe", false, TerminalCharset::kUtf8, "\xC3\x9C" "bergehe"},
-      {"\xE1\xC9\xFF", false, TerminalCharset::kUtf8,
-       "\xC3\x9F\xE2\x95\x94\xC2\xA0"},
+      {"Ger\x84t", false, "UTF-8", "Ger\xC3\xA4t"},
+      {"\x9A" "bergehe", false, "UTF-8", "\xC3\x9C" "bergehe"},
+      {"\xE1\xC9\xFF", false, "UTF-8", "\xC3\x9F\xE2\x95\x94\xC2\xA0"},
       // The program's own bells, backspaces and line ends stay.
-      {"\x07\x07" "Fehler\r\nJ\x08", false, TerminalCharset::kUtf8,
+      {"\x07\x07" "Fehler\r\nJ\x08", false, "UTF-8",
        "\x07\x07" "Fehler\r\nJ\x08"},
       // Control bytes from a log become the code page's glyphs.
-      {"\x1B[2J", true, TerminalCharset::kUtf8, "\xE2\x86\x90[2J"},
-      {"\x07\x08\r\n", true, TerminalCharset::kUtf8,
+      {"\x1B[2J", true, "UTF-8", "\xE2\x86\x90[2J"},
+      {"\x07\x08\r\n", true, "UTF-8",
        "\xE2\x80\xA2\xE2\x97\x98\xE2\x99\xAA\xE2\x97\x99"},
-      {"\x01\x7F", true, TerminalCharset::kUtf8, "\xE2\x98\xBA\xE2\x8C\x82"},
-      {"a\0b"sv, true, TerminalCharset::kUtf8, "a\xE2\x90\x80" "b"},
-      {"Ger\x84t", true, TerminalCharset::kUtf8, "Ger\xC3\xA4t"},
-      // Other terminals: the bytes as they are, but no foreign controls,
-      // C1 included.
-      {"Ger\x84t\x07\r\n", false, TerminalCharset::kOther,
-       "Ger\x84t\x07\r\n"},
-      {"\x1B[2J\x9B" "1m\x7F\0"sv, true, TerminalCharset::kOther,
-       "?[2J?1m??"},
-      {"\x80\x84\x9F\xA0\xE1\xFF", true, TerminalCharset::kOther,
-       "???\xA0\xE1\xFF"},
-      {"", true, TerminalCharset::kUtf8, ""},
+      {"\x01\x7F", true, "UTF-8", "\xE2\x98\xBA\xE2\x8C\x82"},
+      {"a\0b"sv, true, "UTF-8", "a\xE2\x90\x80" "b"},
+      {"Ger\x84t", true, "UTF-8", "Ger\xC3\xA4t"},
+      {"", true, "UTF-8", ""},
+      // The C and POSIX locales (plain ASCII) get UTF-8 too: their
+      // terminals are UTF-8 in practice, and ASCII has no umlauts.
+      {"Ger\x84t 21\r\n", false, "ANSI_X3.4-1968", "Ger\xC3\xA4t 21\r\n"},
+      {"\x1B", true, "ANSI_X3.4-1968", "\xE2\x86\x90"},
+      // Other code sets through iconv, "?" for what they lack.
+      {"Ger\x84t\x07\r\n", false, "ISO-8859-1", "Ger\xE4t\x07\r\n"},
+      {"\x9A\xE1\xC9\xCF\x9F", false, "ISO-8859-1", "\xDC\xDF?\xA4?"},
+      {"\x84\xCF", false, "ISO-8859-15", "\xE4?"},
+      {"Ger\x84t\xC9", false, "IBM850", "Ger\x84t\xC9"},
+      // Foreign controls: a glyph the code set has (the section sign for
+      // 0x15), or "?"; never the control itself, C1 included.
+      {"\x1B[2J\x15\x7F\0"sv, true, "ISO-8859-1", "?[2J\xA7??"},
+      {"\x80\x84\x9F\xA0", true, "ISO-8859-1", "\xC7\xE4?\xE1"},
+      // A code set iconv does not know shows ASCII only.
+      {"Ger\x84t\x07", false, "NO-SUCH-CODESET", "Ger?t\x07"},
+      {"\x1B[2J", true, "NO-SUCH-CODESET", "?[2J"},
   };
   // clang-format on
   for (const TextCase& c : cases) {
-    EXPECT_EQ(TerminalText(c.text, c.foreign, c.charset), c.shown)
-        << "text \"" << c.text << "\" foreign " << c.foreign;
+    EXPECT_EQ(TerminalText(c.text, c.foreign,
+                           TerminalCharset::ForCodeset(c.codeset)),
+              c.shown)
+        << c.codeset << " text \"" << c.text << "\" foreign " << c.foreign;
+  }
+}
+
+struct KeyCase {
+  const char* codeset;
+  std::string_view bytes;  // what one key press sent
+  int key;
+};
+
+TEST(TerminalCharsetTest, TakesTheBytesOfOneKeyPressAsOneKey) {
+  // clang-format off
+  const KeyCase cases[] = {
+      {"UTF-8", "j", 'j'},
+      {"UTF-8", "\xC3\xA4", 0x84},          // a character code page 850 has
+      {"UTF-8", "\xC3\x9C", 0x9A},
+      {"UTF-8", "\xE2\x95\x94", 0xC9},
+      {"UTF-8", "\xE2\x82\xAC", '?'},      // the euro sign: no J, no N
+      {"UTF-8", "\xF0\x9F\x98\x80", '?'},
+      {"UTF-8", "\xC3", '?'},              // a cut sequence
+      {"UTF-8", "\x1B[A", 27},             // an arrow key
+      {"UTF-8", "\x1B[15~", 27},           // a function key
+      {"UTF-8", "nj", 'n'},                 // only the first character
+      {"UTF-8", "\x04", 4},
+      {"UTF-8", "", '?'},
+      {"ANSI_X3.4-1968", "\xC3\xA4", 0x84},
+      {"ISO-8859-1", "\xE4", 0x84},
+      {"ISO-8859-1", "\xA4", 0xCF},
+      {"ISO-8859-15", "\xA4", '?'},          // the euro sign again
+      {"IBM850", "\x84", 0x84},
+      {"NO-SUCH-CODESET", "\xE4", '?'},
+      {"NO-SUCH-CODESET", "N", 'N'},
+  };
+  // clang-format on
+  for (const KeyCase& c : cases) {
+    EXPECT_EQ(TerminalCharset::ForCodeset(c.codeset).KeyFrom(c.bytes), c.key)
+        << c.codeset << " bytes \"" << c.bytes << "\"";
+  }
+}
+
+TEST(TerminalCharsetTest, FindsTheCodesetOfTheLocale) {
+  // Run in a child: the environment and the locale are changed.
+  const char* cases[][2] = {
+      {"C.UTF-8", "y"}, {"C", "y"}, {"POSIX", "y"}, {"xx_XX.NONE", "y"},
+  };
+  for (const auto& c : cases) {
+    const char* locale = c[0];
+    ChildRun run = RunInChild(
+        [locale] {
+          unsetenv("LC_ALL");
+          unsetenv("LC_CTYPE");
+          setenv("LANG", locale, 1);
+          bool utf8 = TerminalCharset::OfLocale().utf8();
+          bool kept = std::string(std::setlocale(LC_CTYPE, nullptr)) == "C";
+          std::string report = std::string(utf8 ? "y" : "n") +
+                               (kept ? "" : " locale changed");
+          if (write(STDOUT_FILENO, report.data(), report.size()) < 0) _exit(2);
+        },
+        std::string());
+    EXPECT_EQ(run.output, c[1]) << "LANG=" << locale;
   }
 }
 
@@ -87,7 +157,7 @@ long DecodeUtf8(const std::string& s, std::size_t& pos) {
 TEST(TerminalTextTest, EveryForeignByteIsOneVisibleCharacter) {
   for (int byte = 0; byte < 256; ++byte) {
     std::string shown = TerminalText(std::string(1, static_cast<char>(byte)),
-                                     true, TerminalCharset::kUtf8);
+                                     true, TerminalCharset::Utf8());
     std::size_t pos = 0;
     long code = DecodeUtf8(shown, pos);
     EXPECT_EQ(pos, shown.size()) << "byte " << byte;
@@ -109,7 +179,7 @@ TEST(TerminalTextTest, UpperHalfAgreesWithTheSystemsCodePageTable) {
     ASSERT_NE(iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left),
               static_cast<std::size_t>(-1));
     std::string expected(out, static_cast<std::size_t>(out_ptr - out));
-    EXPECT_EQ(TerminalText(std::string(1, in), false, TerminalCharset::kUtf8),
+    EXPECT_EQ(TerminalText(std::string(1, in), false, TerminalCharset::Utf8()),
               expected)
         << "byte " << byte;
   }

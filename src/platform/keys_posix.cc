@@ -3,26 +3,102 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
+#include "platform/console_posix.h"
 #include "platform/keys.h"
 
 namespace {
 
-// Signals that can end the process while the terminal is in single-key
-// mode; each handler puts the terminal back before the process dies.
-constexpr int kEndingSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
-constexpr int kSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
+// Signals whose default action ends the process and that come from outside
+// (a user, a timer, a pipe); the handler puts the terminal back first.
+// Faults (SIGSEGV and the like) stay with the runtime and the sanitizers.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM,
+                                  SIGUSR1, SIGUSR2, SIGALRM,   SIGVTALRM,
+                                  SIGPROF, SIGXCPU, SIGXFSZ,   SIGPIPE,
+                                  SIGPOLL};
+// Signals that stop the process: the shell gets a sane terminal while it
+// is stopped, and the wait takes single-key mode back when it goes on.
+constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+constexpr int kMaxSignals = NSIG;
 
 termios g_saved_terminal;
+termios g_single_key;
+struct sigaction g_previous[kMaxSignals];
+bool g_installed[kMaxSignals];
+
+bool InForeground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
 
 void RestoreAndDie(int signal_number) {
   int saved_errno = errno;
   tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_terminal);
-  signal(signal_number, SIG_DFL);
+  struct sigaction default_action = {};
+  default_action.sa_handler = SIG_DFL;
+  sigaction(signal_number, &default_action, nullptr);
   errno = saved_errno;
   // Blocked while the handler runs; delivered with the default action as
   // soon as it returns.
   raise(signal_number);
+}
+
+// A process in the background must not set the terminal: it belongs to the
+// shell then, and the call would stop the process anyway.
+void HandOverAndStop(int signal_number) {
+  int saved_errno = errno;
+  if (InForeground()) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_terminal);
+  struct sigaction own;
+  sigaction(signal_number, nullptr, &own);
+  struct sigaction default_action = {};
+  default_action.sa_handler = SIG_DFL;
+  sigaction(signal_number, &default_action, nullptr);
+  raise(signal_number);
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, signal_number);
+  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);  // stops here
+  sigaction(signal_number, &own, nullptr);
+  if (InForeground()) tcsetattr(STDIN_FILENO, TCSANOW, &g_single_key);
+  errno = saved_errno;
+}
+
+// Also after a stop the process could not see (SIGSTOP), and after a
+// shell that put its own settings back when the process stopped.
+void TakeBackOnContinue(int) {
+  int saved_errno = errno;
+  if (InForeground()) tcsetattr(STDIN_FILENO, TCSANOW, &g_single_key);
+  errno = saved_errno;
+}
+
+void Install(int signal_number, void (*handler)(int)) {
+  if (signal_number <= 0 || signal_number >= kMaxSignals) return;
+  struct sigaction& previous = g_previous[signal_number];
+  if (sigaction(signal_number, nullptr, &previous) != 0) return;
+  // A signal the process was told to ignore (nohup) stays ignored, and
+  // one with a handler of its own keeps it.
+  if (previous.sa_handler != SIG_DFL) return;
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigfillset(&action.sa_mask);
+  g_installed[signal_number] = sigaction(signal_number, &action, nullptr) == 0;
+}
+
+void InstallHandlers() {
+  for (int signal_number : kEndingSignals)
+    Install(signal_number, RestoreAndDie);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX;
+       ++signal_number)
+    Install(signal_number, RestoreAndDie);
+  for (int signal_number : kStopSignals)
+    Install(signal_number, HandOverAndStop);
+  Install(SIGCONT, TakeBackOnContinue);
+}
+
+void RemoveHandlers() {
+  for (int signal_number = 1; signal_number < kMaxSignals; ++signal_number) {
+    if (!g_installed[signal_number]) continue;
+    sigaction(signal_number, &g_previous[signal_number], nullptr);
+    g_installed[signal_number] = false;
+  }
 }
 
 // Returns what read(2) gave: the byte count, 0 at end of input, -1 on error.
@@ -38,37 +114,36 @@ int ReadOneByte() {
   return ReadRetrying(&byte, 1) == 1 ? byte : kNoKey;
 }
 
+const TerminalCharset& KeyCharset() {
+  static const TerminalCharset charset = TerminalCharset::OfLocale();
+  return charset;
+}
+
+// One key press gives all its bytes at once (an arrow key three, "ä" two on
+// a UTF-8 terminal) and counts as one key.
+int ReadKey() {
+  unsigned char buffer[64];
+  ssize_t got = ReadRetrying(buffer, sizeof buffer);
+  if (got <= 0) return kNoKey;
+  return KeyCharset().KeyFrom(std::string_view(
+      reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(got)));
+}
+
 int ReadKeyFromTerminal() {
   if (tcgetattr(STDIN_FILENO, &g_saved_terminal) != 0) return ReadOneByte();
 
-  struct sigaction previous[kSignalCount];
-  bool installed[kSignalCount] = {};
-  for (int i = 0; i < kSignalCount; ++i) {
-    if (sigaction(kEndingSignals[i], nullptr, &previous[i]) != 0) continue;
-    // A signal the process was told to ignore (nohup) stays ignored.
-    if (previous[i].sa_handler == SIG_IGN) continue;
-    struct sigaction action = {};
-    action.sa_handler = RestoreAndDie;
-    sigemptyset(&action.sa_mask);
-    for (int other : kEndingSignals) sigaddset(&action.sa_mask, other);
-    installed[i] = sigaction(kEndingSignals[i], &action, nullptr) == 0;
-  }
+  g_single_key = g_saved_terminal;
+  g_single_key.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  g_single_key.c_cc[VMIN] = 1;
+  g_single_key.c_cc[VTIME] = 0;
+  InstallHandlers();
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_single_key);
 
-  termios single_key = g_saved_terminal;
-  single_key.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-  single_key.c_cc[VMIN] = 1;
-  single_key.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSANOW, &single_key);
-
-  // A key such as an arrow sends several bytes at once; they count as one.
-  unsigned char buffer[64];
-  ssize_t got = ReadRetrying(buffer, sizeof buffer);
+  int key = ReadKey();
 
   tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_terminal);
-  for (int i = 0; i < kSignalCount; ++i) {
-    if (installed[i]) sigaction(kEndingSignals[i], &previous[i], nullptr);
-  }
-  return got > 0 ? buffer[0] : kNoKey;
+  RemoveHandlers();
+  return key;
 }
 
 }  // namespace
