@@ -6,8 +6,9 @@
 #include <string>
 
 #include "platform/files.h"
-#include "platform/read_failure.h"
 #include "platform/paths.h"
+#include "platform/read_failure.h"
+#include "platform/write_failure.h"
 
 namespace {
 
@@ -62,11 +63,14 @@ int CreateForWriting(std::string_view path, FileHandle& file) {
 
 int WriteToFile(FileHandle file, const char* data, std::size_t size) {
   while (size > 0) {
-    ssize_t written = write(static_cast<int>(file.value), data, size);
+    std::size_t piece = size;
+    if (int injected = LimitWrite(file, piece)) return injected;
+    ssize_t written = write(static_cast<int>(file.value), data, piece);
     if (written < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
+    CountWrite(file, static_cast<std::size_t>(written));
     data += written;
     size -= static_cast<std::size_t>(written);
   }
@@ -75,6 +79,7 @@ int WriteToFile(FileHandle file, const char* data, std::size_t size) {
 
 int CloseFile(FileHandle& file) {
   UnbindReadFailure(file);
+  UnbindWriteFailure(file);
   int fd = static_cast<int>(file.value);
   file.value = -1;
   if (fd < 0) return EBADF;

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 #include "platform/read_failure.h"
+#include "platform/write_failure.h"
 
 #include <windows.h>
 
@@ -62,11 +63,14 @@ int CreateForWriting(std::string_view path, FileHandle& file) {
 
 int WriteToFile(FileHandle file, const char* data, std::size_t size) {
   while (size > 0) {
-    DWORD chunk = size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(size);
+    std::size_t piece = size > 0x10000000 ? 0x10000000 : size;
+    if (int injected = LimitWrite(file, piece)) return injected;
     DWORD written = 0;
-    if (!WriteFile(AsHandle(file), data, chunk, &written, nullptr))
+    if (!WriteFile(AsHandle(file), data, static_cast<DWORD>(piece), &written,
+                   nullptr))
       return LastError();
     if (written == 0) return ERROR_WRITE_FAULT;
+    CountWrite(file, written);
     data += written;
     size -= written;
   }
@@ -75,6 +79,7 @@ int WriteToFile(FileHandle file, const char* data, std::size_t size) {
 
 int CloseFile(FileHandle& file) {
   UnbindReadFailure(file);
+  UnbindWriteFailure(file);
   HANDLE handle = AsHandle(file);
   file.value = -1;
   if (handle == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
