@@ -73,8 +73,7 @@ std::string GermanParseError(const CLI::ParseError& error) {
   const std::string option = what.substr(0, what.find(':'));
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr)
     return "Option " + option + " braucht einen Wert";
-  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr)
-    return "unbekannte Option: " + option;
+
   return "falscher Aufruf: " + what;
 }
 
@@ -144,7 +143,9 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) 
   app.add_option("-o,--output", output, "in DATEI schreiben statt auf die Standardausgabe")
       ->option_text("DATEI");
   app.add_option("LOG", logs, "Logdateien")->option_text(" ");
-  // Words CLI11 takes neither as option nor as LOG are reported below.
+
+  // Unknown words are reported below in German, by the word itself. CLI11
+  // files the "--" that ends the options among them too.
   app.allow_extras();
 
   std::vector<std::string> reversed(words.rbegin(), words.rend());
@@ -163,12 +164,8 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) 
   } catch (const CLI::ParseError& error) {
     return Usage(GermanParseError(error));
   }
-  for (const std::string& extra : app.remaining()) {
-    if (extra.size() > 1 && extra[0] == '-') return Usage("unbekannte Option: " + extra);
-    logs.push_back(extra);
-  }
-
-  if (!app.remaining().empty()) return Usage("unbekannte Option: " + app.remaining().front());
+  for (const std::string& extra : app.remaining())
+    if (extra != "--") return Usage("unbekannte Option: " + extra);
 
   ParsedCommandLine parsed;
   ReportOptions& options = parsed.options;
