@@ -126,7 +126,7 @@ class HtmlWriter : public ReportWriter {
             "<title>Einzelverbindungsnachweis</title>\n";
     text += kStyle;
     text += "</head>\n<body>\n<h1>Einzelverbindungsnachweis</h1>\n";
-    Selection();
+    SelectionLine();
     Charts();
     if (options_.groupBy != GroupBy::kNone) {
       Groups();
@@ -141,10 +141,10 @@ class HtmlWriter : public ReportWriter {
   }
 
  private:
-  std::string Currency() const { return std::string(CurrencyName(options_.currency)); }
+  std::string CurrencyText() const { return std::string(CurrencyName(options_.currency)); }
 
-  void Selection() {
-    const ::Selection& s = options_.selection;
+  void SelectionLine() {
+    const Selection& s = options_.selection;
     std::string& text = out_.text();
     text += "<p class=\"selection\">";
     std::string line = "Logs: ";
@@ -152,18 +152,18 @@ class HtmlWriter : public ReportWriter {
       line += (i != 0 ? ", " : "") + ValidUtf8(options_.logs[i]);
     if (s.datesLimited) {
       line += "; Zeitraum: ";
-      line += s.firstDay == ::Selection{}.firstDay ? "…" : IsoDay(s.firstDay);
+      line += s.firstDay == Selection{}.firstDay ? "…" : IsoDay(s.firstDay);
       line += " bis ";
-      line += s.lastDay == ::Selection{}.lastDay ? "…" : IsoDay(s.lastDay);
+      line += s.lastDay == Selection{}.lastDay ? "…" : IsoDay(s.lastDay);
     }
-    if (s.devices != ::Selection{}.devices) {
+    if (s.devices != Selection{}.devices) {
       line += "; Geräte:";
       for (int device = kFirstDevice; device <= kLastDevice; ++device)
         if (s.devices >> (device - kFirstDevice) & 1) line += " " + std::to_string(device);
     }
     if (!s.numberPrefix.empty()) line += "; Nummern beginnend mit " + Utf8From850(s.numberPrefix);
     if (s.skipZero) line += "; ohne Anrufe zu 0.00";
-    line += "; Beträge in " + Currency();
+    line += "; Beträge in " + CurrencyText();
     AppendHtmlText(text, line);
     text += "</p>\n";
   }
@@ -178,8 +178,8 @@ class HtmlWriter : public ReportWriter {
       if (record != nullptr)
         devices.push_back({DeviceLabel(device, TextView(record->deviceName)), record->totalCost});
     }
-    AppendBarChart(out_.text(), "Kosten je Monat (" + Currency() + ")", months, Currency());
-    AppendBarChart(out_.text(), "Kosten je Gerät (" + Currency() + ")", devices, Currency());
+    AppendBarChart(out_.text(), "Kosten je Monat (" + CurrencyText() + ")", months, CurrencyText());
+    AppendBarChart(out_.text(), "Kosten je Gerät (" + CurrencyText() + ")", devices, CurrencyText());
   }
 
   void HeaderRow(const std::vector<std::pair<std::string, bool>>& cells) {
@@ -199,7 +199,7 @@ class HtmlWriter : public ReportWriter {
     AppendHtmlText(text, DeviceLabel(record.device, TextView(record.deviceName)));
     text += "</h2>\n<table class=\"calls\">\n";
     HeaderRow({{"LfdNr.", true}, {"Datum", false}, {"Uhrzeit", false}, {"Nummer", false},
-               {"Kosten (" + Currency() + ")", true}, {"Länge", true}});
+               {"Kosten (" + CurrencyText() + ")", true}, {"Länge", true}});
     text += "<tbody>\n";
     std::int64_t runningNumber = 1;
     for (const CallRecord& call : calls) {
@@ -224,7 +224,7 @@ class HtmlWriter : public ReportWriter {
     std::string& text = out_.text();
     text += "<h2>Gesamtübersicht</h2>\n<table class=\"summary\">\n";
     HeaderRow({{"Nummer", false}, {"Gerät", false}, {"Anrufe", true},
-               {"Kosten (" + Currency() + ")", true}, {"Länge", true}});
+               {"Kosten (" + CurrencyText() + ")", true}, {"Länge", true}});
     text += "<tbody>\n";
     for (int device = kFirstDevice; device <= kLastDevice; ++device) {
       const DeviceRecord* record = totals_.Find(device);
@@ -254,7 +254,7 @@ class HtmlWriter : public ReportWriter {
     AppendHtmlText(text, title + std::string(GroupTitle(table.by)));
     text += "</h2>\n<table class=\"groups\">\n";
     HeaderRow({{std::string(GroupTitle(table.by)), false}, {"Anrufe", true},
-               {"Kosten (" + Currency() + ")", true}, {"Länge", true}});
+               {"Kosten (" + CurrencyText() + ")", true}, {"Länge", true}});
     text += "<tbody>\n";
     for (const GroupRow& row : table.rows) {
       text += "<tr>";

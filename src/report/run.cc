@@ -24,8 +24,7 @@ void Tell(std::string_view text) {
 void Print(std::string_view text) { WriteToFile(StandardOutputHandle(), text.data(), text.size()); }
 
 void Warn(const BadLine& bad) {
-  const std::string log = bad.log == "-" ? std::string("-") : std::string(bad.log);
-  Tell(log + ":" + std::to_string(bad.line) + ": " + bad.reason);
+  Tell(std::string(bad.log) + ":" + std::to_string(bad.line) + ": " + bad.reason);
 }
 
 }  // namespace
