@@ -277,6 +277,15 @@ TEST_F(ReportOutputFileTest, FailedRunKeepsTheOldFileAndLeavesNoOther) {
   EXPECT_EQ(Entries(), (std::vector<std::string>{"calls.log", "out.csv"}));
 }
 
+TEST_F(ReportOutputFileTest, LogIsNeverItsOwnReport) {
+  const std::string log = ReadFileBytes(dir + "/calls.log");
+  const ReportRun run = RunReportProgram({"-o", "calls.log", "-f", "csv", "calls.log"}, dir);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err, "kostbuch-report: calls.log: ist eine der Logdateien und wird nicht ersetzt\n");
+  EXPECT_EQ(ReadFileBytes(dir + "/calls.log"), log);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"calls.log", "out.csv"}));
+}
+
 TEST_F(ReportOutputFileTest, UnwritableTargetIsAFileError) {
   const ReportRun run = RunReportProgram({"-o", "no/such/folder/out.csv", "calls.log"}, dir);
   EXPECT_EQ(run.exitCode, 2);

@@ -46,6 +46,15 @@ int RunReportWith(const std::vector<std::string>& words) {
   }
   const ReportOptions& options = parsed.options;
 
+  // The report would be renamed over a log it reads: refused before any
+  // file is touched.
+  for (const std::string& log : options.logs) {
+    if (!options.outputPath.empty() && log != "-" && SameExactFile(log, options.outputPath)) {
+      Tell(options.outputPath + ": ist eine der Logdateien und wird nicht ersetzt");
+      return kReportFileError;
+    }
+  }
+
   ReportOutput out;
   if (options.outputPath.empty()) {
     out.UseStandardOutput();
