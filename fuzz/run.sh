@@ -4,7 +4,8 @@
 # a sanitizer report, a hang or a broken property.
 #
 #   fuzz/run.sh 30                  every target, 30 s each
-#   fuzz/run.sh 600 statement       one target (line, parse_call, statement)
+#   fuzz/run.sh 600 statement       one target (line, parse_call, statement,
+#                                   report_options)
 #   KOSTBUCH_FUZZ_BUILD=dir fuzz/run.sh 30    another build directory
 #
 # The corpus grows in <build>/corpus/<target>/, seeded from fuzz/corpus/;
@@ -22,7 +23,7 @@ fi
 seconds="$1"
 shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(line parse_call statement)
+[ ${#targets[@]} -gt 0 ] || targets=(line parse_call statement report_options)
 
 # Debian's clang and its libFuzzer runtime (the runtime package is named
 # after clang's version).

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows program with mingw-w64 and runs the whole test
 # suite under wine. Usage: scripts/windows-test.sh [build directory]
-# Leaves the stand-alone program in <build>/dist/KOSTBUCH.EXE, and the same
-# packed in <build>/dist/kostbuch-win64.zip.
+# Leaves the stand-alone programs in <build>/dist/KOSTBUCH.EXE and
+# <build>/dist/kostbuch-report.exe, and both packed in
+# <build>/dist/kostbuch-win64.zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-win}
@@ -45,6 +46,7 @@ trap '"$wineserver" -k 2>/dev/null || true' EXIT
 cmake --build "$build" -j2
 mkdir -p "$build/dist"
 x86_64-w64-mingw32-strip -o "$build/dist/KOSTBUCH.EXE" "$build/kostbuch.exe"
+x86_64-w64-mingw32-strip -o "$build/dist/kostbuch-report.exe" "$build/kostbuch-report.exe"
 (cd "$build/dist" && rm -f kostbuch-win64.zip &&
-  cmake -E tar cf kostbuch-win64.zip --format=zip KOSTBUCH.EXE)
+  cmake -E tar cf kostbuch-win64.zip --format=zip KOSTBUCH.EXE kostbuch-report.exe)
 ctest --test-dir "$build" --output-on-failure -j2 --timeout 300

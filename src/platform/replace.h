@@ -31,6 +31,10 @@ struct Replacement {
 /// takes no new file is written directly.
 int BeginReplacement(std::string_view path, Replacement& replacement);
 
+/// The same for a path taken exactly as given (UTF-8; no letter case
+/// resolved), as the report program takes its paths.
+int BeginExactReplacement(std::string_view path, Replacement& replacement);
+
 /// Flushes, closes and renames the temporary file over the target (closes a
 /// directly written file). On failure the temporary file is removed and the
 /// target left as it was.

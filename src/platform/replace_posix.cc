@@ -159,9 +159,11 @@ void SyncDirectory(const std::string& target) {
 
 }  // namespace
 
-int BeginReplacement(std::string_view path, Replacement& replacement) {
+namespace {
+
+// Begins the replacement of the file system path `resolved`.
+int BeginResolved(const std::string& resolved, Replacement& replacement) {
   replacement = Replacement();
-  const std::string resolved = ResolveForCreate(path);
   std::string target;
   if (int error = FollowLinks(resolved, target)) return error;
   const std::size_t slash = target.rfind('/');
@@ -214,6 +216,16 @@ int BeginReplacement(std::string_view path, Replacement& replacement) {
   Arm(temporary);
   BindWriteFailure(replacement.file);
   return 0;
+}
+
+}  // namespace
+
+int BeginReplacement(std::string_view path, Replacement& replacement) {
+  return BeginResolved(ResolveForCreate(path), replacement);
+}
+
+int BeginExactReplacement(std::string_view path, Replacement& replacement) {
+  return BeginResolved(std::string(path), replacement);
 }
 
 int CommitReplacement(Replacement& replacement) {

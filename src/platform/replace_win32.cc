@@ -102,9 +102,11 @@ Existing LookAt(const std::wstring& path) {
 
 }  // namespace
 
-int BeginReplacement(std::string_view path, Replacement& replacement) {
+namespace {
+
+// Begins the replacement of the file system path `wide`.
+int BeginWide(const std::wstring& wide, Replacement& replacement) {
   replacement = Replacement();
-  const std::wstring wide = WideFrom850(path);
   const std::size_t separator = wide.find_last_of(L"\\/:");
   const std::wstring given_name =
       separator == std::wstring::npos ? wide : wide.substr(separator + 1);
@@ -155,6 +157,16 @@ int BeginReplacement(std::string_view path, Replacement& replacement) {
   replacement.active = true;
   BindWriteFailure(replacement.file);
   return 0;
+}
+
+}  // namespace
+
+int BeginReplacement(std::string_view path, Replacement& replacement) {
+  return BeginWide(WideFrom850(path), replacement);
+}
+
+int BeginExactReplacement(std::string_view path, Replacement& replacement) {
+  return BeginWide(Utf16FromUtf8(path), replacement);
 }
 
 int CommitReplacement(Replacement& replacement) {

@@ -13,4 +13,9 @@ inline constexpr unsigned kCodePage850 = 850;
 std::wstring WideFrom850(std::string_view text);
 std::string Cp850FromWide(std::wstring_view text);
 
+/// UTF-8, as the report program holds paths and words; invalid sequences
+/// become U+FFFD.
+std::wstring Utf16FromUtf8(std::string_view text);
+std::string Utf8FromUtf16(std::wstring_view text);
+
 #endif  // KOSTBUCH_PLATFORM_TEXT_WIN32_H_

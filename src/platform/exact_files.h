@@ -1,0 +1,29 @@
+#ifndef KOSTBUCH_PLATFORM_EXACT_FILES_H_
+#define KOSTBUCH_PLATFORM_EXACT_FILES_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+
+/// Files by paths exactly as a user of today gives them: UTF-8 (on POSIX
+/// the bytes as they stand), never upper-cased or matched without regard
+/// to case. Error codes are the system's own; 0 is success.
+
+/// Opens an existing file for reading. A directory is refused.
+int OpenExactForReading(std::string_view path, FileHandle& file);
+
+/// Whether both paths name one and the same existing regular file (hard
+/// links and symbolic links included): same device and file number, on
+/// Windows same volume and file index. False when either names nothing or
+/// no regular file.
+bool SameExactFile(std::string_view a, std::string_view b);
+
+/// The system's description of an error code, in UTF-8 and on one line.
+std::string SystemErrorText(int code);
+
+/// The words after the program name, in UTF-8 (POSIX: argv as given).
+std::vector<std::string> Utf8Arguments(int argc, char** argv);
+
+#endif  // KOSTBUCH_PLATFORM_EXACT_FILES_H_

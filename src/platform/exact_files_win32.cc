@@ -1,0 +1,70 @@
+#include <windows.h>
+
+#include <string>
+
+#include "platform/exact_files.h"
+#include "platform/text_win32.h"
+
+int OpenExactForReading(std::string_view path, FileHandle& file) {
+  const std::wstring wide = Utf16FromUtf8(path);
+  HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const int error = static_cast<int>(GetLastError());
+    return error != 0 ? error : ERROR_OPEN_FAILED;
+  }
+  file.value = reinterpret_cast<std::intptr_t>(handle);
+  return 0;
+}
+
+namespace {
+
+// The volume and file index of a regular file, or false.
+bool Identify(std::string_view path, BY_HANDLE_FILE_INFORMATION& info) {
+  HANDLE handle = CreateFileW(Utf16FromUtf8(path).c_str(), 0,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool known = GetFileType(handle) == FILE_TYPE_DISK &&
+                     GetFileInformationByHandle(handle, &info) &&
+                     (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  CloseHandle(handle);
+  return known;
+}
+
+}  // namespace
+
+bool SameExactFile(std::string_view a, std::string_view b) {
+  BY_HANDLE_FILE_INFORMATION first, second;
+  return Identify(a, first) && Identify(b, second) &&
+         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+}
+
+std::string SystemErrorText(int code) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string message = length != 0 ? Utf8FromUtf16(std::wstring_view(text, length)) : "";
+  if (text != nullptr) LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                              message.back() == ' ' || message.back() == '.'))
+    message.pop_back();
+  return message.empty() ? "Fehler " + std::to_string(code) : message;
+}
+
+// main's argv is in the ANSI code page; the wide command line keeps every
+// character.
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+  std::vector<std::string> words;
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) {
+    for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
+    return words;
+  }
+  for (int i = 1; i < count; ++i) words.push_back(Utf8FromUtf16(wide[i]));
+  LocalFree(wide);
+  return words;
+}

@@ -1,0 +1,84 @@
+#include "report/dates.h"
+
+namespace {
+
+bool AllDigits(std::string_view text) {
+  for (const char c : text)
+    if (c < '0' || c > '9') return false;
+  return !text.empty();
+}
+
+int Number(std::string_view digits) {
+  int value = 0;
+  for (const char c : digits) value = value * 10 + (c - '0');
+  return value;
+}
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+std::optional<int> CalendarDay(int year, int month, int day) {
+  if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+    return std::nullopt;
+  return year * 10000 + month * 100 + day;
+}
+
+void AppendDigits(std::string& out, int value, int width) {
+  std::string digits = std::to_string(value);
+  if (static_cast<int>(digits.size()) < width) out.append(width - digits.size(), '0');
+  out += digits;
+}
+
+}  // namespace
+
+int FullYear(int twoDigitYear) {
+  return twoDigitYear >= 69 ? 1900 + twoDigitYear : 2000 + twoDigitYear;
+}
+
+std::optional<int> ParseDateOption(std::string_view text) {
+  if (text.size() == 10 && text[4] == '-' && text[7] == '-' && AllDigits(text.substr(0, 4)) &&
+      AllDigits(text.substr(5, 2)) && AllDigits(text.substr(8, 2)))
+    return CalendarDay(Number(text.substr(0, 4)), Number(text.substr(5, 2)),
+                       Number(text.substr(8, 2)));
+  if (text.size() == 8 && text[2] == '.' && text[5] == '.' && AllDigits(text.substr(0, 2)) &&
+      AllDigits(text.substr(3, 2)) && AllDigits(text.substr(6, 2)))
+    return CalendarDay(FullYear(Number(text.substr(6, 2))), Number(text.substr(3, 2)),
+                       Number(text.substr(0, 2)));
+  return std::nullopt;
+}
+
+std::optional<DayRange> ParseMonthOption(std::string_view text) {
+  if (text.size() != 7 || text[4] != '-' || !AllDigits(text.substr(0, 4)) ||
+      !AllDigits(text.substr(5, 2)))
+    return std::nullopt;
+  const int year = Number(text.substr(0, 4));
+  const int month = Number(text.substr(5, 2));
+  const std::optional<int> first = CalendarDay(year, month, 1);
+  if (!first) return std::nullopt;
+  return DayRange{*first, *first + DaysInMonth(year, month) - 1};
+}
+
+int DayOfCall(std::string_view yymmdd) {
+  if (yymmdd.size() != 6 || !AllDigits(yymmdd)) return kNoDay;
+  return FullYear(Number(yymmdd.substr(0, 2))) * 10000 + Number(yymmdd.substr(2, 4));
+}
+
+std::string IsoDay(int day) {
+  if (day == kNoDay) return {};
+  std::string out = IsoMonth(day);
+  out += '-';
+  AppendDigits(out, day % 100, 2);
+  return out;
+}
+
+std::string IsoMonth(int day) {
+  if (day == kNoDay) return {};
+  std::string out;
+  AppendDigits(out, day / 10000, 4);
+  out += '-';
+  AppendDigits(out, day / 100 % 100, 2);
+  return out;
+}

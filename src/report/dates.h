@@ -1,0 +1,39 @@
+#ifndef KOSTBUCH_REPORT_DATES_H_
+#define KOSTBUCH_REPORT_DATES_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+/// Days as the report compares them: the number yyyymmdd (19950302), so
+/// that earlier days are smaller. Pure functions.
+
+inline constexpr int kNoDay = -1;
+
+/// The full year of a two-digit log year, as POSIX strptime's %y maps it:
+/// 69-99 are 1969-1999, 00-68 are 2000-2068.
+int FullYear(int twoDigitYear);
+
+/// A date option: YYYY-MM-DD or dd.mm.yy, a real calendar day; nothing
+/// for any other text.
+std::optional<int> ParseDateOption(std::string_view text);
+
+/// The first and last day of a month option YYYY-MM.
+struct DayRange {
+  int first = 0;
+  int last = 0;
+};
+std::optional<DayRange> ParseMonthOption(std::string_view text);
+
+/// The day of a call's stored date yymmdd, or kNoDay when it is not six
+/// digits. The digits are taken as they stand (the log's 12.34.56 is the
+/// day 20563412), so every call keeps the date the log gives it.
+int DayOfCall(std::string_view yymmdd);
+
+/// "1995-03-02"; the empty text for kNoDay.
+std::string IsoDay(int day);
+
+/// "1995-03"; the empty text for kNoDay.
+std::string IsoMonth(int day);
+
+#endif  // KOSTBUCH_REPORT_DATES_H_

@@ -1,0 +1,57 @@
+#include "report/dates.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+TEST(ReportDatesTest, TwoDigitYearsAsPosixReadsThem) {
+  EXPECT_EQ(FullYear(69), 1969);
+  EXPECT_EQ(FullYear(99), 1999);
+  EXPECT_EQ(FullYear(0), 2000);
+  EXPECT_EQ(FullYear(68), 2068);
+}
+
+TEST(ReportDatesTest, DateOptions) {
+  struct Case {
+    const char* text;
+    std::optional<int> day;
+  } cases[] = {
+      {"1995-03-02", 19950302}, {"02.03.95", 19950302}, {"31.12.68", 20681231},
+      {"01.01.69", 19690101},   {"2000-02-29", 20000229}, {"29.02.00", 20000229},
+      {"1900-02-29", std::nullopt},  // no leap year
+      {"1995-02-29", std::nullopt}, {"1995-13-01", std::nullopt}, {"1995-00-10", std::nullopt},
+      {"32.01.95", std::nullopt},   {"1995-3-2", std::nullopt},   {"2.3.95", std::nullopt},
+      {"02.03.1995", std::nullopt}, {"", std::nullopt},           {"1995-03-02x", std::nullopt},
+      {"+995-03-02", std::nullopt}, {"0000-01-01", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ParseDateOption(c.text), c.day);
+  }
+}
+
+TEST(ReportDatesTest, MonthOptions) {
+  const std::optional<DayRange> february = ParseMonthOption("2000-02");
+  ASSERT_TRUE(february);
+  EXPECT_EQ(february->first, 20000201);
+  EXPECT_EQ(february->last, 20000229);
+  EXPECT_EQ(ParseMonthOption("1995-12")->last, 19951231);
+  for (const char* bad : {"1995-13", "1995-00", "1995-1", "95-03", "1995/03", ""})
+    EXPECT_FALSE(ParseMonthOption(bad)) << bad;
+}
+
+TEST(ReportDatesTest, CallDaysKeepTheLogsDigits) {
+  EXPECT_EQ(DayOfCall("950302"), 19950302);
+  EXPECT_EQ(DayOfCall("000101"), 20000101);
+  EXPECT_EQ(DayOfCall("563412"), 20563412);  // 12.34.56 is well formed in the log
+  EXPECT_EQ(DayOfCall("95030"), kNoDay);
+  EXPECT_EQ(DayOfCall("95 302"), kNoDay);
+  EXPECT_EQ(IsoDay(19950302), "1995-03-02");
+  EXPECT_EQ(IsoMonth(19950302), "1995-03");
+  EXPECT_EQ(IsoDay(kNoDay), "");
+}
+
+}  // namespace

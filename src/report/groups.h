@@ -1,0 +1,46 @@
+#ifndef KOSTBUCH_REPORT_GROUPS_H_
+#define KOSTBUCH_REPORT_GROUPS_H_
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "report/options.h"
+#include "report/read_calls.h"
+#include "report/totals.h"
+
+/// --group-by: the calls summed into one row per device, number, month or
+/// day. Memory grows with the groups, never with the calls.
+
+struct GroupRow {
+  std::string key;   // UTF-8: "21", "0612345678", "1995-03", "1995-03-02"; "" without a date
+  std::string name;  // the device's name (UTF-8) when grouped by device
+  Tally tally;
+};
+
+struct GroupTable {
+  GroupBy by = GroupBy::kNone;
+  std::size_t top = 0;  // 0: every group
+  std::vector<GroupRow> rows;
+  Tally total;  // of the rows in the table
+};
+
+class Grouper {
+ public:
+  Grouper(GroupBy by, Currency currency) : by_(by), currency_(currency) {}
+  void Add(const ReportCall& call);
+  /// The rows in order of their key; with `top`, only the `top` costliest,
+  /// costliest first (equal costs in order of their key).
+  GroupTable Table(std::size_t top) const;
+
+ private:
+  GroupBy by_;
+  Currency currency_;
+  std::map<std::string, GroupRow> rows_;
+};
+
+/// The column title of a group's key ("Gerät", "Nummer", "Monat", "Tag").
+std::string_view GroupTitle(GroupBy by);
+
+#endif  // KOSTBUCH_REPORT_GROUPS_H_

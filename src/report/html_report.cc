@@ -1,0 +1,302 @@
+#include "report/html_report.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "log/cp850.h"
+#include "report/dates.h"
+#include "report/groups.h"
+#include "report/totals.h"
+#include "statement/format.h"
+
+namespace {
+
+constexpr std::string_view kStyle = R"(<style>
+body{font-family:sans-serif;margin:2em auto;max-width:60em;color:#222;padding:0 1em}
+h1{font-size:1.6em;margin-bottom:.2em}
+h2{font-size:1.2em;margin-top:1.6em;border-bottom:1px solid #888}
+p.selection{color:#444;margin-top:0}
+table{border-collapse:collapse;width:100%;margin:.5em 0}
+th,td{padding:.15em .5em;border-bottom:1px solid #ddd;text-align:left}
+th{background:#eee}
+td.n,th.n{text-align:right;font-variant-numeric:tabular-nums}
+tfoot td{font-weight:bold;border-top:2px solid #444}
+figure{margin:1em 0}
+figcaption{font-weight:bold;margin-bottom:.3em}
+svg.chart rect{fill:#3b6ea8}
+svg.chart text{font-size:12px;fill:#222}
+footer{margin-top:2em;color:#666;font-size:.9em}
+@media print{
+body{margin:0;max-width:none;font-size:10pt}
+h2{break-after:avoid}
+tr,figure{break-inside:avoid}
+thead{display:table-header-group}
+svg.chart rect{fill:#555;-webkit-print-color-adjust:exact;print-color-adjust:exact}
+}
+</style>
+)";
+
+void AppendAmountText(std::string& out, double amount) {
+  AppendAmount(out, amount);
+}
+
+void Cell(std::string& out, std::string_view text, bool number = false) {
+  out += number ? "<td class=\"n\">" : "<td>";
+  AppendHtmlText(out, text);
+  out += "</td>";
+}
+
+std::string AmountText(double amount) {
+  std::string text;
+  AppendAmountText(text, amount);
+  return text;
+}
+
+struct Bar {
+  std::string label;
+  double value = 0;
+};
+
+// Horizontal bars, one row each, scaled to the largest value.
+void AppendBarChart(std::string& out, std::string_view title, const std::vector<Bar>& bars,
+                    std::string_view currency) {
+  constexpr int kWidth = 640, kLabel = 150, kBarMax = 380, kRow = 22, kTop = 6;
+  const int height = kTop * 2 + kRow * static_cast<int>(std::max<std::size_t>(bars.size(), 1));
+  double largest = 0;
+  for (const Bar& bar : bars) largest = std::max(largest, bar.value);
+  out += "<figure><figcaption>";
+  AppendHtmlText(out, title);
+  out += "</figcaption>\n<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"chart\" role=\"img\" width=\"";
+  out += std::to_string(kWidth) + "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " +
+         std::to_string(kWidth) + " " + std::to_string(height) + "\" aria-label=\"";
+  AppendHtmlText(out, title);
+  out += "\">\n";
+  if (bars.empty()) {
+    out += "<text x=\"0\" y=\"20\">keine Anrufe</text>\n";
+  }
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    const Bar& bar = bars[i];
+    const int y = kTop + kRow * static_cast<int>(i);
+    const int length =
+        largest > 0 && bar.value > 0 ? std::max(1, static_cast<int>(bar.value / largest * kBarMax)) : 0;
+    out += "<text x=\"" + std::to_string(kLabel - 8) + "\" y=\"" + std::to_string(y + 15) +
+           "\" text-anchor=\"end\">";
+    AppendHtmlText(out, bar.label);
+    out += "</text><rect x=\"" + std::to_string(kLabel) + "\" y=\"" + std::to_string(y + 3) +
+           "\" width=\"" + std::to_string(length) + "\" height=\"16\"><title>";
+    AppendHtmlText(out, bar.label + ": " + AmountText(bar.value) + " " + std::string(currency));
+    out += "</title></rect><text x=\"" + std::to_string(kLabel + length + 6) + "\" y=\"" +
+           std::to_string(y + 15) + "\">" + AmountText(bar.value) + "</text>\n";
+  }
+  out += "</svg></figure>\n";
+}
+
+std::string DeviceLabel(int device, std::string_view name850) {
+  std::string label = std::to_string(device);
+  if (!name850.empty()) label += " " + Utf8From850(name850);
+  return label;
+}
+
+class HtmlWriter : public ReportWriter {
+ public:
+  HtmlWriter(const ReportOptions& options, ReportOutput& out)
+      : options_(options), out_(out), grouper_(options.groupBy, options.currency) {}
+
+  void Call(const ReportCall& call) override {
+    const double amount = InCurrency(call.record.cost, options_.currency);
+    totals_.Add(call.record, amount);
+    months_[call.day == kNoDay ? kNoDay : call.day / 100].Add(amount, call.record.duration);
+    if (options_.groupBy != GroupBy::kNone) {
+      grouper_.Add(call);
+    } else {
+      CallRecord record = call.record;
+      record.cost = amount;
+      calls_[record.device - kFirstDevice].push_back(record);
+    }
+  }
+  void SkippedZero(std::uint8_t device) override { totals_.Seen(device); }
+
+  void Finish() override {
+    std::string& text = out_.text();
+    text += "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n"
+            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+            "<title>Einzelverbindungsnachweis</title>\n";
+    text += kStyle;
+    text += "</head>\n<body>\n<h1>Einzelverbindungsnachweis</h1>\n";
+    SelectionLine();
+    Charts();
+    if (options_.groupBy != GroupBy::kNone) {
+      Groups();
+    } else {
+      for (int device = kFirstDevice; device <= kLastDevice; ++device) {
+        const DeviceRecord* record = totals_.Find(device);
+        if (record != nullptr) DeviceTable(*record, calls_[device - kFirstDevice]);
+      }
+      Summary();
+    }
+    text += "<footer>Erstellt mit kostbuch-report 0.01</footer>\n</body>\n</html>\n";
+  }
+
+ private:
+  std::string CurrencyText() const { return std::string(CurrencyName(options_.currency)); }
+
+  void SelectionLine() {
+    const Selection& s = options_.selection;
+    std::string& text = out_.text();
+    text += "<p class=\"selection\">";
+    std::string line = "Logs: ";
+    for (std::size_t i = 0; i < options_.logs.size(); ++i)
+      line += (i != 0 ? ", " : "") + ValidUtf8(options_.logs[i]);
+    if (s.datesLimited) {
+      line += "; Zeitraum: ";
+      line += s.firstDay == Selection{}.firstDay ? "…" : IsoDay(s.firstDay);
+      line += " bis ";
+      line += s.lastDay == Selection{}.lastDay ? "…" : IsoDay(s.lastDay);
+    }
+    if (s.devices != Selection{}.devices) {
+      line += "; Geräte:";
+      for (int device = kFirstDevice; device <= kLastDevice; ++device)
+        if (s.devices >> (device - kFirstDevice) & 1) line += " " + std::to_string(device);
+    }
+    if (!s.numberPrefix.empty()) line += "; Nummern beginnend mit " + Utf8From850(s.numberPrefix);
+    if (s.skipZero) line += "; ohne Anrufe zu 0.00";
+    line += "; Beträge in " + CurrencyText();
+    AppendHtmlText(text, line);
+    text += "</p>\n";
+  }
+
+  void Charts() {
+    std::vector<Bar> months;
+    for (const auto& [month, tally] : months_)
+      months.push_back({month == kNoDay ? "ohne Datum" : IsoMonth(month * 100 + 1), tally.cost});
+    std::vector<Bar> devices;
+    for (int device = kFirstDevice; device <= kLastDevice; ++device) {
+      const DeviceRecord* record = totals_.Find(device);
+      if (record != nullptr)
+        devices.push_back({DeviceLabel(device, TextView(record->deviceName)), record->totalCost});
+    }
+    AppendBarChart(out_.text(), "Kosten je Monat (" + CurrencyText() + ")", months, CurrencyText());
+    AppendBarChart(out_.text(), "Kosten je Gerät (" + CurrencyText() + ")", devices, CurrencyText());
+  }
+
+  void HeaderRow(const std::vector<std::pair<std::string, bool>>& cells) {
+    std::string& text = out_.text();
+    text += "<thead><tr>";
+    for (const auto& [title, number] : cells) {
+      text += number ? "<th class=\"n\">" : "<th>";
+      AppendHtmlText(text, title);
+      text += "</th>";
+    }
+    text += "</tr></thead>\n";
+  }
+
+  void DeviceTable(const DeviceRecord& record, const std::vector<CallRecord>& calls) {
+    std::string& text = out_.text();
+    text += "<h2>Gerät ";
+    AppendHtmlText(text, DeviceLabel(record.device, TextView(record.deviceName)));
+    text += "</h2>\n<table class=\"calls\">\n";
+    HeaderRow({{"LfdNr.", true}, {"Datum", false}, {"Uhrzeit", false}, {"Nummer", false},
+               {"Kosten (" + CurrencyText() + ")", true}, {"Länge", true}});
+    text += "<tbody>\n";
+    std::int64_t runningNumber = 1;
+    for (const CallRecord& call : calls) {
+      text += "<tr>";
+      Cell(text, std::to_string(runningNumber++), true);
+      Cell(text, FormatDate(TextView(call.date)));
+      Cell(text, Utf8From850(TextView(call.time)));
+      Cell(text, Utf8From850(TextView(call.number)));
+      Cell(text, AmountText(call.cost), true);
+      Cell(text, FormatDuration(call.duration), true);
+      text += "</tr>\n";
+      out_.Spill();
+    }
+    text += "</tbody>\n<tfoot><tr><td colspan=\"4\">Summe (" + std::to_string(record.callCount) +
+            " Anrufe)</td>";
+    Cell(text, AmountText(record.totalCost), true);
+    Cell(text, FormatDuration(record.totalDuration), true);
+    text += "</tr></tfoot>\n</table>\n";
+  }
+
+  void Summary() {
+    std::string& text = out_.text();
+    text += "<h2>Gesamtübersicht</h2>\n<table class=\"summary\">\n";
+    HeaderRow({{"Nummer", false}, {"Gerät", false}, {"Anrufe", true},
+               {"Kosten (" + CurrencyText() + ")", true}, {"Länge", true}});
+    text += "<tbody>\n";
+    for (int device = kFirstDevice; device <= kLastDevice; ++device) {
+      const DeviceRecord* record = totals_.Find(device);
+      if (record == nullptr) continue;
+      text += "<tr>";
+      Cell(text, std::to_string(device));
+      Cell(text, Utf8From850(TextView(record->deviceName)));
+      Cell(text, std::to_string(record->callCount), true);
+      Cell(text, AmountText(record->totalCost), true);
+      Cell(text, FormatDuration(record->totalDuration), true);
+      text += "</tr>\n";
+    }
+    const Tally total = totals_.Grand();
+    text += "</tbody>\n<tfoot><tr><td colspan=\"2\">Summe</td>";
+    Cell(text, std::to_string(total.calls), true);
+    Cell(text, AmountText(total.cost), true);
+    Cell(text, FormatDuration(total.seconds), true);
+    text += "</tr></tfoot>\n</table>\n";
+  }
+
+  void Groups() {
+    const GroupTable table = grouper_.Table(options_.top);
+    std::string& text = out_.text();
+    text += "<h2>";
+    std::string title = table.top != 0 ? "Die " + std::to_string(table.top) + " teuersten: "
+                                       : std::string("Kosten nach ");
+    AppendHtmlText(text, title + std::string(GroupTitle(table.by)));
+    text += "</h2>\n<table class=\"groups\">\n";
+    HeaderRow({{std::string(GroupTitle(table.by)), false}, {"Anrufe", true},
+               {"Kosten (" + CurrencyText() + ")", true}, {"Länge", true}});
+    text += "<tbody>\n";
+    for (const GroupRow& row : table.rows) {
+      text += "<tr>";
+      std::string key = row.key.empty() ? "ohne Datum" : row.key;
+      if (!row.name.empty()) key += " " + row.name;
+      Cell(text, key);
+      Cell(text, std::to_string(row.tally.calls), true);
+      Cell(text, AmountText(row.tally.cost), true);
+      Cell(text, FormatDuration(row.tally.seconds), true);
+      text += "</tr>\n";
+      out_.Spill();
+    }
+    text += "</tbody>\n<tfoot><tr><td>Summe</td>";
+    Cell(text, std::to_string(table.total.calls), true);
+    Cell(text, AmountText(table.total.cost), true);
+    Cell(text, FormatDuration(table.total.seconds), true);
+    text += "</tr></tfoot>\n</table>\n";
+  }
+
+  const ReportOptions& options_;
+  ReportOutput& out_;
+  Grouper grouper_;
+  DeviceTotals totals_;
+  std::map<int, Tally> months_;  // yyyymm, or kNoDay
+  std::array<std::vector<CallRecord>, kDeviceSlots> calls_;
+};
+
+}  // namespace
+
+void AppendHtmlText(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+}
+
+std::unique_ptr<ReportWriter> MakeHtmlWriter(const ReportOptions& options, ReportOutput& out) {
+  return std::make_unique<HtmlWriter>(options, out);
+}

@@ -1,0 +1,242 @@
+#include "report/options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <optional>
+
+#include "log/cp850.h"
+#include "report/dates.h"
+
+namespace {
+
+constexpr std::string_view kUsageLine = "Aufruf: kostbuch-report [OPTION]... [LOG]...";
+
+constexpr std::string_view kDescription =
+    "Liest TELEMAT-Logdateien (LOG; \"-\" oder keine: Standardeingabe) in der\n"
+    "angegebenen Reihenfolge und schreibt einen Einzelverbindungsnachweis.";
+
+constexpr std::string_view kFooter =
+    "DATUM ist JJJJ-MM-TT oder tt.mm.jj (69-99: 1969-1999, 00-68: 2000-2068).\n"
+    "Exit-Status: 0 fertig (auch mit Warnungen), 1 --strict fand eine fehlerhafte\n"
+    "Zeile, 2 falscher Aufruf oder eine Datei ist nicht les- oder schreibbar.";
+
+// German words for the help text's fixed parts.
+void GermanLabels(CLI::App& app) {
+  auto formatter = std::make_shared<CLI::Formatter>();
+  formatter->label("Usage", "Aufruf");
+  formatter->label("OPTIONS", "OPTIONEN");
+  formatter->label("Options", "Optionen");
+  formatter->label("Positionals", "Argumente");
+  formatter->label("REQUIRED", "NÖTIG");
+  formatter->label("TEXT", "TEXT");
+  formatter->label("Excludes", "schließt aus");
+  formatter->label("Needs", "braucht");
+  formatter->column_width(30);
+  app.formatter(formatter);
+}
+
+template <typename T>
+std::optional<T> FromName(std::string_view text,
+                          std::initializer_list<std::pair<std::string_view, T>> names) {
+  for (const auto& [name, value] : names)
+    if (name == text) return value;
+  return std::nullopt;
+}
+
+ParsedCommandLine Usage(std::string text) {
+  ParsedCommandLine parsed;
+  parsed.action = ParsedCommandLine::Action::kUsage;
+  parsed.text = std::move(text);
+  return parsed;
+}
+
+// "21,23" into the device bits; false on any other word.
+bool ParseDevices(std::string_view text, std::uint8_t& bits) {
+  bits = 0;
+  while (true) {
+    const std::size_t comma = text.find(',');
+    const std::string_view word = text.substr(0, comma);
+    if (word.size() != 2 || word[0] < '0' || word[0] > '9' || word[1] < '0' || word[1] > '9')
+      return false;
+    const int device = (word[0] - '0') * 10 + (word[1] - '0');
+    if (!IsTableDevice(device)) return false;
+    bits |= static_cast<std::uint8_t>(1u << (device - kFirstDevice));
+    if (comma == std::string_view::npos) return true;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+// CLI11's own errors, in German. Its texts name the option first.
+std::string GermanParseError(const CLI::ParseError& error) {
+  std::string what = error.what();
+  const std::string option = what.substr(0, what.find(':'));
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr)
+    return "Option " + option + " braucht einen Wert";
+
+  return "falscher Aufruf: " + what;
+}
+
+}  // namespace
+
+std::string_view FormatName(ReportFormat format) {
+  switch (format) {
+    case ReportFormat::kText: return "text";
+    case ReportFormat::kCsv: return "csv";
+    case ReportFormat::kJson: return "json";
+    case ReportFormat::kJsonl: return "jsonl";
+    case ReportFormat::kHtml: return "html";
+  }
+  return "";
+}
+
+std::string_view GroupByName(GroupBy groupBy) {
+  switch (groupBy) {
+    case GroupBy::kNone: return "";
+    case GroupBy::kDevice: return "device";
+    case GroupBy::kNumber: return "number";
+    case GroupBy::kMonth: return "month";
+    case GroupBy::kDay: return "day";
+  }
+  return "";
+}
+
+std::string_view CurrencyName(Currency currency) {
+  return currency == Currency::kEUR ? "EUR" : "DM";
+}
+
+ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) {
+  CLI::App app{std::string(kDescription), "kostbuch-report"};
+  GermanLabels(app);
+  app.footer(std::string(kFooter));
+  app.option_defaults()->group("Optionen");
+  // As GNU tools do, an option given twice takes its last value.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.set_help_flag("-h,--help", "diese Hilfe zeigen und beenden");
+  app.set_version_flag("-V,--version", std::string(kReportVersion),
+                       "Versionsangabe zeigen und beenden");
+  // Option words are checked below, with German messages.
+  std::string from, to, month, devices, number, format = "text", groupBy, currency = "DM",
+                                                top, output;
+  bool skipZero = false, legacy = false, strict = false;
+  std::vector<std::string> logs;
+  app.add_option("--from", from, "nur Anrufe ab DATUM (einschließlich)")->option_text("DATUM");
+  app.add_option("--to", to, "nur Anrufe bis DATUM (einschließlich)")->option_text("DATUM");
+  app.add_option("-m,--month", month, "nur Anrufe im Monat JJJJ-MM")->option_text("JJJJ-MM");
+  app.add_option("-d,--device", devices, "nur diese Geräte (21-28, mit Komma getrennt)")
+      ->option_text("N[,N...]");
+  app.add_option("-n,--number", number, "nur gewählte Nummern, die so beginnen")
+      ->option_text("ANFANG");
+  app.add_flag("-z,--skip-zero", skipZero, "Anrufe mit Kosten 0.00 weglassen");
+  app.add_option("-f,--format", format, "text (Vorgabe), csv, json, jsonl oder html")
+      ->option_text("FORMAT");
+  app.add_option("-g,--group-by", groupBy,
+                 "eine Zeile je Gruppe statt je Anruf: device, number, month oder day")
+      ->option_text("GRUPPE");
+  app.add_option("-t,--top", top, "nur die N teuersten Gruppen (mit --group-by)")
+      ->option_text("N");
+  app.add_option("-c,--currency", currency, "Beträge in DM (Vorgabe) oder EUR (1 EUR = 1,95583 DM)")
+      ->option_text("DM|EUR");
+  app.add_flag("--legacy", legacy,
+               "Text wie KOSTBUCH.TXT: Codepage 850, Zeilenende CR LF (nur --format text, DM)");
+  app.add_flag("-s,--strict", strict, "die erste fehlerhafte Zeile beendet den Lauf (Exit-Status 1)");
+  app.add_option("-o,--output", output, "in DATEI schreiben statt auf die Standardausgabe")
+      ->option_text("DATEI");
+  app.add_option("LOG", logs, "Logdateien")->option_text(" ");
+
+  // Unknown words are reported below in German, by the word itself. CLI11
+  // files the "--" that ends the options among them too.
+  app.allow_extras();
+
+  std::vector<std::string> reversed(words.rbegin(), words.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    ParsedCommandLine parsed;
+    parsed.action = ParsedCommandLine::Action::kPrint;
+    parsed.text = app.help();
+    return parsed;
+  } catch (const CLI::CallForVersion&) {
+    ParsedCommandLine parsed;
+    parsed.action = ParsedCommandLine::Action::kPrint;
+    parsed.text = std::string(kReportVersion) + "\n";
+    return parsed;
+  } catch (const CLI::ParseError& error) {
+    return Usage(GermanParseError(error));
+  }
+  for (const std::string& extra : app.remaining())
+    if (extra != "--") return Usage("unbekannte Option: " + extra);
+
+  ParsedCommandLine parsed;
+  ReportOptions& options = parsed.options;
+  options.logs = logs.empty() ? std::vector<std::string>{"-"} : logs;
+  options.outputPath = output;
+  options.legacy = legacy;
+  options.strict = strict;
+
+  const auto formatValue = FromName<ReportFormat>(
+      format, {{"text", ReportFormat::kText}, {"csv", ReportFormat::kCsv},
+               {"json", ReportFormat::kJson}, {"jsonl", ReportFormat::kJsonl},
+               {"html", ReportFormat::kHtml}});
+  if (!formatValue) return Usage("unbekanntes Format: " + format + " (text, csv, json, jsonl, html)");
+  options.format = *formatValue;
+
+  if (!groupBy.empty()) {
+    const auto value = FromName<GroupBy>(groupBy, {{"device", GroupBy::kDevice},
+                                                   {"number", GroupBy::kNumber},
+                                                   {"month", GroupBy::kMonth},
+                                                   {"day", GroupBy::kDay}});
+    if (!value) return Usage("unbekannte Gruppe: " + groupBy + " (device, number, month, day)");
+    options.groupBy = *value;
+  }
+  if (!top.empty()) {
+    std::size_t n = 0;
+    const bool digits = top.size() <= 9 && std::all_of(top.begin(), top.end(), [](char c) {
+                          return c >= '0' && c <= '9';
+                        });
+    if (digits) n = std::stoul(top);
+    if (!digits || n == 0) return Usage("--top braucht eine Zahl ab 1: " + top);
+    if (options.groupBy == GroupBy::kNone) return Usage("--top gilt nur mit --group-by");
+    options.top = n;
+  }
+
+  const auto currencyValue =
+      FromName<Currency>(currency, {{"DM", Currency::kDM}, {"EUR", Currency::kEUR}});
+  if (!currencyValue) return Usage("unbekannte Währung: " + currency + " (DM, EUR)");
+  options.currency = *currencyValue;
+
+  if (legacy && (options.format != ReportFormat::kText || options.groupBy != GroupBy::kNone ||
+                 options.currency != Currency::kDM))
+    return Usage("--legacy gilt nur für --format text in DM ohne --group-by");
+
+  Selection& selection = options.selection;
+  selection.skipZero = skipZero;
+  if (!from.empty()) {
+    const std::optional<int> day = ParseDateOption(from);
+    if (!day) return Usage("ungültiges Datum bei --from: " + from + " (JJJJ-MM-TT oder tt.mm.jj)");
+    selection.firstDay = *day;
+    selection.datesLimited = true;
+  }
+  if (!to.empty()) {
+    const std::optional<int> day = ParseDateOption(to);
+    if (!day) return Usage("ungültiges Datum bei --to: " + to + " (JJJJ-MM-TT oder tt.mm.jj)");
+    selection.lastDay = *day;
+    selection.datesLimited = true;
+  }
+  if (!month.empty()) {
+    const std::optional<DayRange> range = ParseMonthOption(month);
+    if (!range) return Usage("ungültiger Monat bei --month: " + month + " (JJJJ-MM)");
+    selection.firstDay = std::max(selection.firstDay, range->first);
+    selection.lastDay = std::min(selection.lastDay, range->last);
+    selection.datesLimited = true;
+  }
+  if (!devices.empty() && !ParseDevices(devices, selection.devices))
+    return Usage("ungültige Geräte bei --device: " + devices + " (21 bis 28, mit Komma getrennt)");
+  if (!number.empty()) {
+    const std::optional<std::string> prefix = Cp850FromUtf8(number);
+    // A prefix that code page 850 cannot hold is kept as typed: it matches
+    // no number of the log.
+    selection.numberPrefix = prefix ? *prefix : number;
+  }
+  return parsed;
+}

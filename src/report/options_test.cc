@@ -1,0 +1,95 @@
+#include "report/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Action = ParsedCommandLine::Action;
+
+TEST(ReportOptionsTest, DefaultsReadStandardInputAsText) {
+  const ParsedCommandLine parsed = ParseReportCommandLine({});
+  ASSERT_EQ(parsed.action, Action::kRun);
+  EXPECT_EQ(parsed.options.logs, std::vector<std::string>{"-"});
+  EXPECT_EQ(parsed.options.format, ReportFormat::kText);
+  EXPECT_EQ(parsed.options.groupBy, GroupBy::kNone);
+  EXPECT_EQ(parsed.options.currency, Currency::kDM);
+  EXPECT_FALSE(parsed.options.selection.datesLimited);
+  EXPECT_EQ(parsed.options.selection.devices, 0xFF);
+}
+
+TEST(ReportOptionsTest, LongShortAndEqualsFormsAgree) {
+  const std::vector<std::vector<std::string>> forms = {
+      {"--format=csv", "--device=21,23", "--month=1995-03", "--number=06", "--skip-zero",
+       "--group-by=number", "--top=5", "--currency=EUR", "--output=r.csv", "--strict", "a.log", "b.log"},
+      {"-f", "csv", "-d", "21,23", "-m", "1995-03", "-n", "06", "-z", "-g", "number", "-t", "5",
+       "-c", "EUR", "-o", "r.csv", "-s", "a.log", "--", "b.log"},
+      {"a.log", "--format", "json", "--format", "csv", "-d21,23", "--month", "1995-03", "-n06", "-zs",
+       "-gnumber", "-t5", "-cEUR", "-or.csv", "b.log"},
+  };
+  for (const auto& words : forms) {
+    SCOPED_TRACE(words.front());
+    const ParsedCommandLine parsed = ParseReportCommandLine(words);
+    ASSERT_EQ(parsed.action, Action::kRun) << parsed.text;
+    const ReportOptions& o = parsed.options;
+    EXPECT_EQ(o.logs, (std::vector<std::string>{"a.log", "b.log"}));
+    EXPECT_EQ(o.format, ReportFormat::kCsv);
+    EXPECT_EQ(o.selection.devices, 0b101);
+    EXPECT_EQ(o.selection.firstDay, 19950301);
+    EXPECT_EQ(o.selection.lastDay, 19950331);
+    EXPECT_EQ(o.selection.numberPrefix, "06");
+    EXPECT_TRUE(o.selection.skipZero);
+    EXPECT_EQ(o.groupBy, GroupBy::kNumber);
+    EXPECT_EQ(o.top, 5u);
+    EXPECT_EQ(o.currency, Currency::kEUR);
+    EXPECT_EQ(o.outputPath, "r.csv");
+    EXPECT_TRUE(o.strict);
+  }
+}
+
+TEST(ReportOptionsTest, DateOptionsNarrowEachOther) {
+  const ParsedCommandLine parsed =
+      ParseReportCommandLine({"--from", "10.03.95", "--month", "1995-03", "--to", "1995-04-30"});
+  ASSERT_EQ(parsed.action, Action::kRun) << parsed.text;
+  EXPECT_EQ(parsed.options.selection.firstDay, 19950310);
+  EXPECT_EQ(parsed.options.selection.lastDay, 19950331);
+  EXPECT_TRUE(parsed.options.selection.datesLimited);
+}
+
+TEST(ReportOptionsTest, NumberPrefixIsTakenInTheLogsCodePage) {
+  const ParsedCommandLine parsed = ParseReportCommandLine({"--number", "Büro"});
+  EXPECT_EQ(parsed.options.selection.numberPrefix, "B\x81ro");
+}
+
+TEST(ReportOptionsTest, UsageErrors) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--format", "xml"},        {"--group-by", "week"},     {"--currency", "USD"},
+      {"--top", "0", "-g", "day"}, {"--top", "x", "-g", "day"}, {"--top", "3"},
+      {"--device", "20"},         {"--device", "21,"},        {"--device", "2a"},
+      {"--month", "1995-13"},     {"--from", "1995-02-30"},   {"--to", "tomorrow"},
+      {"--legacy", "-f", "html"}, {"--legacy", "-c", "EUR"},  {"--legacy", "-g", "day"},
+      {"--from"},                 {"--unknown"},              {"-x"},
+  };
+  for (const auto& words : bad) {
+    SCOPED_TRACE(words.front() + (words.size() > 1 ? " " + words[1] : ""));
+    const ParsedCommandLine parsed = ParseReportCommandLine(words);
+    EXPECT_EQ(parsed.action, Action::kUsage);
+    EXPECT_FALSE(parsed.text.empty());
+  }
+}
+
+TEST(ReportOptionsTest, HelpAndVersion) {
+  for (const char* word : {"--help", "-h"}) {
+    const ParsedCommandLine parsed = ParseReportCommandLine({word, "--format", "xml"});
+    EXPECT_EQ(parsed.action, Action::kPrint);
+    EXPECT_NE(parsed.text.find("Aufruf: kostbuch-report"), std::string::npos);
+    EXPECT_NE(parsed.text.find("--skip-zero"), std::string::npos);
+  }
+  const ParsedCommandLine parsed = ParseReportCommandLine({"--version"});
+  EXPECT_EQ(parsed.action, Action::kPrint);
+  EXPECT_EQ(parsed.text, "kostbuch-report 0.01\n");
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#ifndef KOSTBUCH_REPORT_OUTPUT_H_
+#define KOSTBUCH_REPORT_OUTPUT_H_
+
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+#include "platform/replace.h"
+
+/// Where a report goes: standard output, or a file that is written beside
+/// its target and renamed into place only by Finish, so that a failed run
+/// leaves no half report and keeps an older file. Writers append to text()
+/// and call Spill now and then; the first failing write is kept and ends
+/// every later one.
+class ReportOutput {
+ public:
+  ReportOutput() = default;
+  ~ReportOutput();  // abandons a file that was not finished
+  ReportOutput(const ReportOutput&) = delete;
+  ReportOutput& operator=(const ReportOutput&) = delete;
+
+  void UseStandardOutput();
+  /// 0 or the system's code; the path is taken exactly as given.
+  int OpenFile(std::string_view path);
+
+  std::string& text() { return buffer_; }
+  /// Writes the text out once enough of it has gathered.
+  void Spill() {
+    if (buffer_.size() >= kSpillSize) WriteOut();
+  }
+  /// Writes the rest and puts the file in place: 0 or the system's code.
+  int Finish();
+  /// Drops what was written to a file; the target stays as it was.
+  void Abandon();
+
+ private:
+  static constexpr std::size_t kSpillSize = 64 * 1024;
+  void WriteOut();
+
+  std::string buffer_;
+  FileHandle file_;
+  Replacement replacement_;
+  bool toFile_ = false;
+  int error_ = 0;
+};
+
+#endif  // KOSTBUCH_REPORT_OUTPUT_H_

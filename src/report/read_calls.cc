@@ -1,0 +1,91 @@
+#include "report/read_calls.h"
+
+#include "log/log_reader.h"
+#include "log/parse.h"
+#include "platform/exact_files.h"
+#include "platform/standard_handles.h"
+
+namespace {
+
+constexpr std::string_view kStandardInput = "-";
+
+int OpenLog(const std::string& path, FileHandle& file) {
+  return path == kStandardInput ? DuplicateStandardInput(file) : OpenExactForReading(path, file);
+}
+
+std::string FileError(const std::string& path, std::string_view what, int code) {
+  return (path == kStandardInput ? std::string("Standardeingabe") : path) + ": " +
+         std::string(what) + ": " + SystemErrorText(code);
+}
+
+}  // namespace
+
+LineVerdict JudgeLine(std::string_view text, bool hasMarker) {
+  LineVerdict verdict;
+  if (!IsWellFormed(text)) {
+    verdict.badReason = "fehlerhafte Zeile: kein Datum tt.mm.jj am Anfang";
+    return verdict;
+  }
+  if (!hasMarker) return verdict;
+  const DeviceFieldResult field = ParseDeviceField(text);
+  if (field.errorPosition != 0) {
+    verdict.badReason = "Gerätenummer ist keine Zahl";
+  } else if (!IsTableDevice(field.device)) {
+    verdict.badReason = "Gerät " + std::to_string(field.device) + " liegt nicht zwischen 21 und 28";
+  } else {
+    verdict.isCall = true;
+    verdict.device = field.device;
+  }
+  return verdict;
+}
+
+ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& selection,
+                     bool strict, CallSink& sink, const std::function<void(const BadLine&)>& warn) {
+  ReadingResult result;
+  CallRecord record;
+  for (const std::string& path : logs) {
+    FileHandle file;
+    if (const int error = OpenLog(path, file); error != 0) {
+      result.outcome = ReadOutcome::kFileError;
+      result.error = FileError(path, "kann nicht geöffnet werden", error);
+      return result;
+    }
+    // Lines are read whole, however long: only the drop-in cuts at 255.
+    LogReader reader(kWholeLines);
+    reader.Attach(file);
+    LogLine line;
+    for (;;) {
+      const ReadStatus status = reader.Next(line);
+      if (status == ReadStatus::kEnd) break;
+      if (status != ReadStatus::kLine) {
+        result.outcome = ReadOutcome::kFileError;
+        result.error = FileError(path, "Lesefehler", reader.error());
+        return result;
+      }
+      if (line.text.empty()) continue;
+      const LineVerdict verdict = JudgeLine(line.text, IsCallEndLine(line));
+      if (!verdict.badReason.empty()) {
+        warn(BadLine{path, line.number, verdict.badReason});
+        if (strict) {
+          result.outcome = ReadOutcome::kStrictStop;
+          return result;
+        }
+        continue;
+      }
+      if (!verdict.isCall) continue;
+      ParseCallFields(line.text, verdict.device, record);
+      const int day = DayOfCall(TextView(record.date));
+      switch (Choose(selection, record, day)) {
+        case Choice::kOut:
+          break;
+        case Choice::kSkippedZero:
+          sink.SkippedZero(record.device);
+          break;
+        case Choice::kIn:
+          sink.Call(ReportCall{record, day, path, line.number});
+          break;
+      }
+    }
+  }
+  return result;
+}

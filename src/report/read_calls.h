@@ -1,0 +1,66 @@
+#ifndef KOSTBUCH_REPORT_READ_CALLS_H_
+#define KOSTBUCH_REPORT_READ_CALLS_H_
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "log/records.h"
+#include "report/selection.h"
+
+/// The reading run of the report: each log in turn, line by line with no
+/// limit on a line's length, by the log's grammar. Every selected call goes
+/// to the sink as soon as its line is read; nothing is kept behind it.
+
+/// One selected call and where it stands.
+struct ReportCall {
+  const CallRecord& record;  // texts in code page 850
+  int day;                   // DayOfCall of its date
+  std::string_view log;      // the log's path as given
+  std::int64_t line;         // counted from 1 in its log
+};
+
+class CallSink {
+ public:
+  virtual ~CallSink() = default;
+  virtual void Call(const ReportCall& call) = 0;
+  /// A call that --skip-zero left out: its device still counts as seen.
+  virtual void SkippedZero(std::uint8_t device) = 0;
+};
+
+/// A line passed over: where it stands and why (German).
+struct BadLine {
+  std::string_view log;
+  std::int64_t line;
+  std::string reason;
+};
+
+enum class ReadOutcome {
+  kDone,
+  kStrictStop,  // `strict` and a bad line: reading stopped there
+  kFileError,   // a log could not be opened or read: `error` says which
+};
+
+struct ReadingResult {
+  ReadOutcome outcome = ReadOutcome::kDone;
+  std::string error;  // "PATH: reason" for kFileError
+};
+
+/// Reads `logs` ("-": standard input) in order. Each bad line goes to
+/// `warn` (and with `strict` ends the reading); empty lines are passed over
+/// without a word.
+ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& selection,
+                     bool strict, CallSink& sink, const std::function<void(const BadLine&)>& warn);
+
+/// Why a line is no call of the report, or empty when it is one (or no
+/// call line at all, which `isCall` tells). Pure: one line at a time.
+struct LineVerdict {
+  bool isCall = false;
+  std::string badReason;  // non-empty: a bad line
+  std::uint8_t device = 0;
+};
+LineVerdict JudgeLine(std::string_view text, bool hasMarker);
+
+#endif  // KOSTBUCH_REPORT_READ_CALLS_H_

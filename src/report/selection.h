@@ -1,0 +1,32 @@
+#ifndef KOSTBUCH_REPORT_SELECTION_H_
+#define KOSTBUCH_REPORT_SELECTION_H_
+
+#include <cstdint>
+#include <string>
+
+#include "log/records.h"
+#include "report/dates.h"
+
+/// Which calls a report takes. Every part narrows the choice; the default
+/// takes every call.
+struct Selection {
+  int firstDay = 0;         // yyyymmdd, inclusive
+  int lastDay = 99999999;   // yyyymmdd, inclusive
+  bool datesLimited = false;  // a date option was given
+  std::uint8_t devices = 0xFF;  // bit d - 21 set: device d is taken
+  std::string numberPrefix;     // code page 850; the called number begins so
+  bool skipZero = false;        // calls that cost 0.00 are left out
+};
+
+enum class Choice {
+  kOut,          // not selected
+  kIn,           // selected
+  kSkippedZero,  // selected but for its cost of zero, which --skip-zero drops
+};
+
+/// The choice for one call of the given day (DayOfCall). A call whose date
+/// is no day is taken only when no date option was given. Zero is the
+/// exact value: -0.0 is dropped as well, 0.001 is kept.
+Choice Choose(const Selection& selection, const CallRecord& call, int day);
+
+#endif  // KOSTBUCH_REPORT_SELECTION_H_

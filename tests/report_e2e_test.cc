@@ -1,0 +1,297 @@
+// kostbuch-report as a script runs it: a small log on disk, the words of a
+// command line, and standard output, standard error and the exit code
+// compared byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "program_runner.h"
+#include "report_runner.h"
+
+namespace {
+
+const std::string kMarker = "Gespr\x84" "chsende";
+const std::string kChef = "B\x81ro \"Chef\", S\x81" "d";  // code page 850
+
+// Lines 1-9: calls in February, March and April 1995 on devices 21 to 23,
+// a call line without cost, a line that is no call, and three bad lines.
+const std::vector<std::string> kCallsLog = {
+    "28.02.95 23:59:00   21 'Telefon Flur' '0612345678', 2 Einheiten, 0,24, Dauer 00:01:00 " + kMarker,
+    "01.03.95 08:00:00   21 'Telefon Flur' Verbindung '0612345678' aufgebaut",
+    "01.03.95 08:05:00   21 'Telefon Flur' '0612345678', 4 Einheiten, 0,48, Dauer 00:03:12 " + kMarker,
+    "02.03.95 09:00:00   22 'Fax' '0891122334', keine Einheiten, Dauer 00:00:40 " + kMarker,
+    "kaputt",
+    "03.03.95 10:00:00   05 'Alt' '0301', 1 Einheiten, 0,12, Dauer 00:00:10 " + kMarker,
+    "04.03.95 11:00:00   23 '" + kChef + "' '004413579246', 62 Einheiten, 7,44, Dauer 00:12:20 " + kMarker,
+    "31.03.95 12:00:00   2x 'Neu' '0301', 1 Einheiten, 0,12, Dauer 00:00:10 " + kMarker,
+    "01.04.95 13:00:00   23 '" + kChef + "' '0612999', 3 Einheiten, 0,36, Dauer 00:02:15 " + kMarker,
+};
+
+const std::string kWarnings =
+    "kostbuch-report: calls.log:5: fehlerhafte Zeile: kein Datum tt.mm.jj am Anfang\n"
+    "kostbuch-report: calls.log:6: Ger\xC3\xA4t 5 liegt nicht zwischen 21 und 28\n"
+    "kostbuch-report: calls.log:8: Ger\xC3\xA4tenummer ist keine Zahl\n";
+
+const std::string kCsvHeader =
+    "device,device_name,date,time,number,cost,currency,seconds,length,log,line\r\n";
+const std::string kCsvLine1 = "21,Telefon Flur,1995-02-28,23:59:00,0612345678,0.24,DM,60,00:01:00,calls.log,1\r\n";
+const std::string kCsvLine3 = "21,Telefon Flur,1995-03-01,08:05:00,0612345678,0.48,DM,192,00:03:12,calls.log,3\r\n";
+const std::string kCsvLine4 = "22,Fax,1995-03-02,09:00:00,0891122334,0.00,DM,40,00:00:40,calls.log,4\r\n";
+const std::string kCsvLine7 =
+    "23,\"B\xC3\xBCro \"\"Chef\"\", S\xC3\xBC" "d\",1995-03-04,11:00:00,004413579246,7.44,DM,740,00:12:20,calls.log,7\r\n";
+const std::string kCsvLine9 =
+    "23,\"B\xC3\xBCro \"\"Chef\"\", S\xC3\xBC" "d\",1995-04-01,13:00:00,0612999,0.36,DM,135,00:02:15,calls.log,9\r\n";
+
+std::string CrLfLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::string WriteCallsLog() {
+  const std::string dir = MakeTempDir();
+  WriteFileBytes(dir + "/calls.log", CrLfLines(kCallsLog));
+  return dir;
+}
+
+struct Case {
+  const char* name;
+  std::vector<std::string> args;
+  std::string out;
+  int exitCode = 0;
+  std::string err = kWarnings;
+};
+
+TEST(ReportEndToEndTest, SelectionsAndFormats) {
+  const std::string kRuleEq =
+      "    =====================================================================\n";
+  const std::string kRuleMinus =
+      "    ---------------------------------------------------------------------\n";
+  const Case cases[] = {
+      {"a month as csv",
+       {"--month", "1995-03", "--format=csv", "calls.log"},
+       kCsvHeader + kCsvLine3 + kCsvLine4 + kCsvLine7},
+      {"from and to in both date forms",
+       {"-f", "csv", "--from", "1995-03-02", "--to", "04.03.95", "calls.log"},
+       kCsvHeader + kCsvLine4 + kCsvLine7},
+      {"number prefix without zero costs",
+       {"-f", "csv", "--number", "0612", "--skip-zero", "calls.log"},
+       kCsvHeader + kCsvLine1 + kCsvLine3 + kCsvLine9},
+      {"devices as json lines",
+       {"--format", "jsonl", "--device", "22,23", "--to", "1995-03-31", "calls.log"},
+       "{\"device\":22,\"device_name\":\"Fax\",\"date\":\"1995-03-02\",\"time\":\"09:00:00\","
+       "\"number\":\"0891122334\",\"cost\":0.00,\"currency\":\"DM\",\"seconds\":40,"
+       "\"length\":\"00:00:40\",\"log\":\"calls.log\",\"line\":4}\n"
+       "{\"device\":23,\"device_name\":\"B\xC3\xBCro \\\"Chef\\\", S\xC3\xBC" "d\",\"date\":\"1995-03-04\","
+       "\"time\":\"11:00:00\",\"number\":\"004413579246\",\"cost\":7.44,\"currency\":\"DM\","
+       "\"seconds\":740,\"length\":\"00:12:20\",\"log\":\"calls.log\",\"line\":7}\n"},
+      {"one device as a json document",
+       {"-f", "json", "-d", "22", "calls.log"},
+       "{\"selection\":{\"from\":null,\"to\":null,\"devices\":[22],\"number\":null,"
+       "\"skip_zero\":false,\"currency\":\"DM\",\"logs\":[\"calls.log\"]},\n"
+       "\"calls\":[\n"
+       "{\"device\":22,\"device_name\":\"Fax\",\"date\":\"1995-03-02\",\"time\":\"09:00:00\","
+       "\"number\":\"0891122334\",\"cost\":0.00,\"currency\":\"DM\",\"seconds\":40,"
+       "\"length\":\"00:00:40\",\"log\":\"calls.log\",\"line\":4}\n"
+       "],\n\"devices\":[\n"
+       "{\"device\":22,\"device_name\":\"Fax\",\"calls\":1,\"cost\":0.00,\"seconds\":40,\"length\":\"00:00:40\"}\n"
+       "],\n\"total\":{\"calls\":1,\"cost\":0.00,\"seconds\":40,\"length\":\"00:00:40\"}}\n"},
+      {"the two costliest numbers as text",
+       {"--group-by", "number", "--top", "2", "calls.log"},
+       "    Die 2 teuersten: Nummer\n" + kRuleEq +
+           "    Nummer                                  Anrufe  Kosten(DM)  L\xC3\xA4nge\n" +
+           kRuleMinus +
+           "    004413579246                                1       7.44   00:12:20\n"
+           "    0612345678                                  2       0.72   00:04:12\n" +
+           kRuleMinus + "    Summe:                                      3       8.16   00:16:32\n" +
+           kRuleEq},
+      {"months in euro as csv",
+       {"-f", "csv", "-g", "month", "--currency", "EUR", "calls.log"},
+       "month,calls,cost,currency,seconds,length\r\n"
+       "1995-02,1,0.12,EUR,60,00:01:00\r\n"
+       "1995-03,3,4.05,EUR,972,00:16:12\r\n"
+       "1995-04,1,0.18,EUR,135,00:02:15\r\n"},
+      {"one device in euro as text",
+       {"-d", "22", "-c", "EUR", "calls.log"},
+       "    Ger\xC3\xA4t: 22 \"Fax\"\n" + kRuleEq +
+           "    LfdNr. Datum     Uhrzeit   Nummer                Kosten(EUR) L\xC3\xA4nge\n" +
+           kRuleMinus + "        1  02.03.95  09:00:00  0891122334                0.00   00:00:40\n" +
+           kRuleMinus + "    Summe: (1 Anrufe)                                    0.00   00:00:40\n" +
+           kRuleEq + "\n" + "    Gesamt\xC3\xBC" "bersicht\n" + kRuleEq +
+           "    Nummer  Ger\xC3\xA4t                           Anrufe  Kosten(EUR) L\xC3\xA4nge\n" +
+           kRuleMinus + "      22    Fax                                 1       0.00   00:00:40\n" +
+           kRuleMinus + "    Summe:                                      1       0.00   00:00:40\n" +
+           kRuleEq + "    Diese Statistik wurde mit KOSTBUCH Version 0.01 erstellt\n"},
+      {"--strict stops at the first bad line",
+       {"--strict", "-f", "csv", "calls.log"},
+       "",
+       1,
+       "kostbuch-report: calls.log:5: fehlerhafte Zeile: kein Datum tt.mm.jj am Anfang\n"},
+      {"an unknown format is a usage error",
+       {"--format", "xml", "calls.log"},
+       "",
+       2,
+       "kostbuch-report: unbekanntes Format: xml (text, csv, json, jsonl, html)\n"
+       "kostbuch-report: \"kostbuch-report --help\" zeigt alle Optionen.\n"},
+      {"a day that does not exist is a usage error",
+       {"--from", "1995-02-29", "calls.log"},
+       "",
+       2,
+       "kostbuch-report: ung\xC3\xBCltiges Datum bei --from: 1995-02-29 (JJJJ-MM-TT oder tt.mm.jj)\n"
+       "kostbuch-report: \"kostbuch-report --help\" zeigt alle Optionen.\n"},
+      {"a device outside 21-28 is a usage error",
+       {"--device", "21,29", "calls.log"},
+       "",
+       2,
+       "kostbuch-report: ung\xC3\xBCltige Ger\xC3\xA4te bei --device: 21,29 (21 bis 28, mit Komma getrennt)\n"
+       "kostbuch-report: \"kostbuch-report --help\" zeigt alle Optionen.\n"},
+      {"--top needs --group-by",
+       {"--top", "3", "calls.log"},
+       "",
+       2,
+       "kostbuch-report: --top gilt nur mit --group-by\n"
+       "kostbuch-report: \"kostbuch-report --help\" zeigt alle Optionen.\n"},
+      {"--legacy only for the statement",
+       {"--legacy", "-f", "csv", "calls.log"},
+       "",
+       2,
+       "kostbuch-report: --legacy gilt nur f\xC3\xBCr --format text in DM ohne --group-by\n"
+       "kostbuch-report: \"kostbuch-report --help\" zeigt alle Optionen.\n"},
+      {"an unknown option",
+       {"--colour", "calls.log"},
+       "",
+       2,
+       "kostbuch-report: unbekannte Option: --colour\n"
+       "kostbuch-report: \"kostbuch-report --help\" zeigt alle Optionen.\n"},
+      {"-- ends the options",
+       {"-f", "csv", "-d", "22", "--", "calls.log"},
+       kCsvHeader + kCsvLine4},
+  };
+  const std::string dir = WriteCallsLog();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReportRun run = RunReportProgram(c.args, dir);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+TEST(ReportEndToEndTest, ReadsStandardInputAndLogsInOrder) {
+  const std::string dir = WriteCallsLog();
+  const std::string second = "05.05.95 10:00:00   22 'Fax' '0891', 1 Einheiten, 0,12, Dauer 00:00:30 " + kMarker;
+  WriteFileBytes(dir + "/second.log", second + "\n");
+  // Standard input in the middle, named "-"; no LOG at all reads it too.
+  ReportRun run = RunReportProgram({"-f", "csv", "-d", "22", "second.log", "-", "second.log"}, dir,
+                                   CrLfLines(kCallsLog));
+  const std::string fromSecond = "22,Fax,1995-05-05,10:00:00,0891,0.12,DM,30,00:00:30,second.log,1\r\n";
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, kCsvHeader + fromSecond +
+                         "22,Fax,1995-03-02,09:00:00,0891122334,0.00,DM,40,00:00:40,-,4\r\n" +
+                         fromSecond);
+  run = RunReportProgram({"-f", "jsonl", "-n", "0891"}, dir, second + "\n");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.out.find("\"log\":\"-\",\"line\":1}\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(ReportEndToEndTest, LongLinesAreReadWhole) {
+  // A call line of 400 bytes: the drop-in cuts it at 255 and loses the
+  // marker; the report takes the whole line as one call.
+  const std::string dir = MakeTempDir();
+  std::string line = "06.06.95 10:00:00   21 'Telefon' '0612', 1 Einheiten, 0,12, Dauer 00:00:30 " +
+                     std::string(300, 'x') + " " + kMarker;
+  WriteFileBytes(dir + "/long.log", line + "\r\n" + line + "\r\n");
+  const ReportRun run = RunReportProgram({"-f", "csv", "long.log"}, dir);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, kCsvHeader + "21,Telefon,1995-06-06,10:00:00,0612,0.12,DM,30,00:00:30,long.log,1\r\n" +
+                         "21,Telefon,1995-06-06,10:00:00,0612,0.12,DM,30,00:00:30,long.log,2\r\n");
+}
+
+TEST(ReportEndToEndTest, HelpAndVersionGoToStandardOutput) {
+  const std::string dir = MakeTempDir();
+  ReportRun run = RunReportProgram({"--help"}, dir);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.out.find("Aufruf: kostbuch-report"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("--group-by GRUPPE"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err, "");
+  run = RunReportProgram({"--version"}, dir);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "kostbuch-report 0.01\n");
+}
+
+TEST(ReportEndToEndTest, MissingLogIsAFileError) {
+  const std::string dir = WriteCallsLog();
+  const ReportRun run = RunReportProgram({"-f", "csv", "calls.log", "nope.log"}, dir);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err.rfind(kWarnings + "kostbuch-report: nope.log: kann nicht ge\xC3\xB6" "ffnet werden: ", 0), 0u)
+      << run.err;
+  // The system's reason follows on the same line.
+  EXPECT_GT(run.err.size(), kWarnings.size() + 60);
+  EXPECT_EQ(run.err.back(), '\n');
+}
+
+// -o: the report replaces the file only when complete.
+class ReportOutputFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = WriteCallsLog();
+    WriteFileBytes(dir + "/out.csv", "old report\n");
+  }
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string dir;
+};
+
+TEST_F(ReportOutputFileTest, CompleteRunReplacesTheFile) {
+  const ReportRun run = RunReportProgram({"-f", "csv", "-d", "22", "-o", "out.csv", "calls.log"}, dir);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(ReadFileBytes(dir + "/out.csv"), kCsvHeader + kCsvLine4);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"calls.log", "out.csv"}));
+}
+
+TEST_F(ReportOutputFileTest, FailedRunKeepsTheOldFileAndLeavesNoOther) {
+  const std::vector<std::vector<std::string>> failures = {
+      {"-f", "csv", "-o", "out.csv", "calls.log", "nope.log"},  // a log is missing
+      {"--strict", "-o", "out.csv", "calls.log"},               // a bad line
+  };
+  for (const auto& args : failures) {
+    const ReportRun run = RunReportProgram(args, dir);
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(dir + "/out.csv"), "old report\n");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"calls.log", "out.csv"}));
+  }
+  const ReportRun run = RunReportProgram({"-o", "new.csv", "nope.log"}, dir);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"calls.log", "out.csv"}));
+}
+
+TEST_F(ReportOutputFileTest, LogIsNeverItsOwnReport) {
+  const std::string log = ReadFileBytes(dir + "/calls.log");
+  const ReportRun run = RunReportProgram({"-o", "calls.log", "-f", "csv", "calls.log"}, dir);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err, "kostbuch-report: calls.log: ist eine der Logdateien und wird nicht ersetzt\n");
+  EXPECT_EQ(ReadFileBytes(dir + "/calls.log"), log);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"calls.log", "out.csv"}));
+}
+
+TEST_F(ReportOutputFileTest, UnwritableTargetIsAFileError) {
+  const ReportRun run = RunReportProgram({"-o", "no/such/folder/out.csv", "calls.log"}, dir);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err.rfind("kostbuch-report: no/such/folder/out.csv: kann nicht geschrieben werden: ", 0), 0u)
+      << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+}  // namespace

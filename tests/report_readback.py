@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""kostbuch-report's csv, json and jsonl read back by Python's own parsers:
+the same calls in every format, and sums equal to the text summary.
+
+    report_readback.py <kostbuch-report> <work directory>
+"""
+import csv
+import io
+import json
+import os
+import subprocess
+import sys
+
+MARKER = "Gesprächsende"
+
+
+def make_log(path):
+    """About 300 calls on six devices over two years, names with commas,
+    quotes and umlauts, free calls, and lines that are no calls."""
+    names = {21: "Telefon Flur", 22: 'Fax "alt", Keller', 23: "Büro Chef",
+             24: "Küche", 26: "Modem", 28: "Anrufbeantworter"}
+    lines = []
+    for i in range(300):
+        device = list(names)[i * 7 % len(names)]
+        day, month, year = 1 + i % 28, 1 + i * 5 % 12, (95 + i // 150) % 100
+        date = f"{day:02}.{month:02}.{year:02}"
+        time = f"{i % 24:02}:{i * 7 % 60:02}:{i * 13 % 60:02}"
+        number = f"0{(i * 7919) % 40 + 6100000}"
+        seconds = i * 37 % 5000
+        length = f"{seconds // 3600:02}:{seconds // 60 % 60:02}:{seconds % 60:02}"
+        lines.append(f"{date} {time}   {device} '{names[device]}' Verbindung '{number}' aufgebaut")
+        if i % 11 == 0:
+            lines.append(f"{date} {time}   {device} '{names[device]}' '{number}', keine Einheiten, "
+                         f"Dauer {length} {MARKER}")
+        else:
+            cents = i * 113 % 2000
+            lines.append(f"{date} {time}   {device} '{names[device]}' '{number}', {cents // 12} "
+                         f"Einheiten, {cents // 100},{cents % 100:02}, Dauer {length} {MARKER}")
+    with open(path, "wb") as f:
+        f.write("\r\n".join(lines).encode("cp850") + b"\r\n")
+
+
+def run(program, args, cwd):
+    result = subprocess.run([program] + args, cwd=cwd, capture_output=True, timeout=60)
+    if result.returncode != 0 or result.stderr:
+        sys.exit(f"{args}: exit {result.returncode}, stderr {result.stderr!r}")
+    return result.stdout.decode("utf-8")
+
+
+def text_summary(text):
+    """Device lines and the grand total of the text summary: cost texts."""
+    lines = text.split("\n")
+    start = lines.index("    Gesamtübersicht")
+    devices, total = {}, None
+    for line in lines[start + 4:]:
+        words = line.split()
+        if words and words[0] == "Summe:":
+            total = (int(words[1]), words[2])
+            break
+        if words and words[0].isdigit():
+            devices[int(words[0])] = (int(words[-3]), words[-2])
+    return devices, total
+
+
+def check(condition, message):
+    if not condition:
+        sys.exit("FAILED: " + message)
+
+
+def check_currency(program, cwd, currency):
+    base = ["--currency", currency, "calls.log"]
+    rows = list(csv.DictReader(io.StringIO(run(program, ["-f", "csv"] + base, cwd), newline="")))
+    document = json.loads(run(program, ["-f", "json"] + base, cwd))
+    lines = [json.loads(line) for line in run(program, ["-f", "jsonl"] + base, cwd).splitlines()]
+    devices, total = text_summary(run(program, base, cwd))
+
+    check(len(rows) == len(document["calls"]) == len(lines) == total[0] == 300,
+          f"call counts: csv {len(rows)}, json {len(document['calls'])}, jsonl {len(lines)}, text {total}")
+    fields = "device,device_name,date,time,number,cost,currency,seconds,length,log,line".split(",")
+    check(list(rows[0].keys()) == fields, f"csv header {list(rows[0].keys())}")
+    for row, call, line in zip(rows, document["calls"], lines):
+        check(call == line, f"json and jsonl differ: {call} {line}")
+        for field in fields:
+            value = call[field]
+            shown = f"{value:.2f}" if field == "cost" else str(value)
+            check(row[field] == shown, f"csv {field} {row[field]!r} but json {shown!r}")
+    check(any('"' in r["device_name"] and "," in r["device_name"] for r in rows),
+          "a name with quote and comma came through")
+
+    # The text summary's totals, per device and in all, in json and csv.
+    cents = sum(round(float(r["cost"]) * 100) for r in rows)
+    check(f"{document['total']['cost']:.2f}" == total[1],
+          f"json total {document['total']['cost']} against text {total[1]}")
+    for entry in document["devices"]:
+        count, cost = devices[entry["device"]]
+        check((entry["calls"], f"{entry['cost']:.2f}") == (count, cost),
+              f"device {entry['device']}: json {entry} against text {count} {cost}")
+        device_rows = [r for r in rows if int(r["device"]) == entry["device"]]
+        check(len(device_rows) == count, f"device {entry['device']}: {len(device_rows)} csv rows")
+    # Each call is rounded on its own, the total once: in DM the cents add
+    # up exactly, in euro within half a cent per call.
+    difference = abs(cents - round(float(total[1]) * 100))
+    limit = 0 if currency == "DM" else len(rows) // 2 + 1
+    check(difference <= limit, f"csv sum {cents} cents against text {total[1]} ({currency})")
+
+    # Grouped by number: the groups add up to the same calls and total.
+    groups = json.loads(run(program, ["-f", "json", "-g", "number"] + base, cwd))
+    group_rows = list(csv.DictReader(io.StringIO(
+        run(program, ["-f", "csv", "-g", "number"] + base, cwd), newline="")))
+    check(sum(g["calls"] for g in groups["groups"]) == 300, "groups hold every call")
+    check(len(group_rows) == len(groups["groups"]), "csv and json groups")
+    check(len({g["number"] for g in groups["groups"]}) == len({r["number"] for r in rows}),
+          "one group per number")
+    top = json.loads(run(program, ["-f", "json", "-g", "number", "--top", "10"] + base, cwd))
+    costs = [g["cost"] for g in top["groups"]]
+    check(len(costs) == 10 and costs == sorted(costs, reverse=True), f"top ten {costs}")
+    check(costs[0] == max(g["cost"] for g in groups["groups"]), "the costliest first")
+    print(f"{currency}: {len(rows)} calls, total {total[1]}, {len(groups['groups'])} numbers")
+
+
+def main():
+    program, work = sys.argv[1], sys.argv[2]
+    os.makedirs(work, exist_ok=True)
+    make_log(os.path.join(work, "calls.log"))
+    for currency in ("DM", "EUR"):
+        check_currency(program, work, currency)
+
+
+if __name__ == "__main__":
+    main()

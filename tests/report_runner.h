@@ -1,0 +1,24 @@
+#ifndef KOSTBUCH_TESTS_REPORT_RUNNER_H_
+#define KOSTBUCH_TESTS_REPORT_RUNNER_H_
+
+#include <string>
+#include <vector>
+
+/// Runs the built kostbuch-report as a script would, for end-to-end tests:
+/// standard input from a file, standard output and error each into a file
+/// of its own, so both are kept byte for byte.
+
+struct ReportRun {
+  int exitCode = -1;
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+/// Runs kostbuch-report with `args` in `workDir`, `input` on standard input.
+ReportRun RunReportProgram(const std::vector<std::string>& args, const std::string& workDir,
+                           const std::string& input = {});
+
+/// Path of the built kostbuch-report.
+std::string ReportPath();
+
+#endif  // KOSTBUCH_TESTS_REPORT_RUNNER_H_

@@ -1,0 +1,95 @@
+// Standard handles of the child are files, opened inheritable; paths and
+// words are UTF-8, as kostbuch-report takes them.
+#include <windows.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "program_runner.h"
+#include "report_runner.h"
+
+namespace {
+
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
+  return wide;
+}
+
+void AppendQuoted(std::wstring& line, const std::wstring& arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+    line += arg;
+    return;
+  }
+  line += L'"';
+  std::size_t backslashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == L'"') backslashes = backslashes * 2 + 1;
+    line.append(backslashes, L'\\');
+    backslashes = 0;
+    line += c;
+  }
+  line.append(backslashes * 2, L'\\');
+  line += L'"';
+}
+
+HANDLE Inheritable(const std::string& path, bool write) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE handle = CreateFileW(Wide(path).c_str(), write ? GENERIC_WRITE : GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                              write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path);
+  return handle;
+}
+
+}  // namespace
+
+std::string ReportPath() { return std::filesystem::absolute(KOSTBUCH_REPORT_EXE).string(); }
+
+ReportRun RunReportProgram(const std::vector<std::string>& args, const std::string& workDir,
+                           const std::string& input) {
+  const std::string io = MakeTempDir();
+  WriteFileBytes(io + "/in", input);
+  HANDLE in = Inheritable(io + "/in", false);
+  HANDLE out = Inheritable(io + "/out", true);
+  HANDLE err = Inheritable(io + "/err", true);
+  const std::wstring application = Wide(ReportPath());
+  std::wstring line;
+  AppendQuoted(line, application);
+  for (const std::string& arg : args) {
+    line += L' ';
+    AppendQuoted(line, Wide(arg));
+  }
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  PROCESS_INFORMATION process{};
+  const std::wstring directory = Wide(workDir);
+  const BOOL started = CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE,
+                                      CREATE_NO_WINDOW, nullptr, directory.c_str(), &startup,
+                                      &process);
+  CloseHandle(in);
+  CloseHandle(out);
+  CloseHandle(err);
+  if (!started) throw std::runtime_error("CreateProcess failed for " + ReportPath());
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  ReportRun run;
+  run.exitCode = static_cast<int>(code);
+  run.out = ReadFileBytes(io + "/out");
+  run.err = ReadFileBytes(io + "/err");
+  return run;
+}
