@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "log/cp850.h"
+#include "platform/cp850.h"
 #include "report/dates.h"
 #include "report/options.h"
 

@@ -1,6 +1,6 @@
 #include "report/csv_report.h"
 
-#include "log/cp850.h"
+#include "platform/cp850.h"
 #include "report/dates.h"
 #include "statement/format.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "log/cp850.h"
+#include "platform/cp850.h"
 #include "report/dates.h"
 #include "statement/format.h"
 

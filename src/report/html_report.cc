@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "log/cp850.h"
+#include "platform/cp850.h"
 #include "report/dates.h"
 #include "report/groups.h"
 #include "report/totals.h"

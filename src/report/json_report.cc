@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "log/cp850.h"
+#include "platform/cp850.h"
 #include "report/dates.h"
 #include "report/totals.h"
 #include "statement/format.h"

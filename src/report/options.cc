@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "log/cp850.h"
+#include "platform/cp850.h"
 #include "report/dates.h"
 
 namespace {

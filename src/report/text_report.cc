@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "log/cp850.h"
+#include "platform/cp850.h"
 #include "report/totals.h"
 #include "statement/format.h"
 #include "statement/layout.h"

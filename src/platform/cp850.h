@@ -1,13 +1,18 @@
-#ifndef KOSTBUCH_LOG_CP850_H_
-#define KOSTBUCH_LOG_CP850_H_
+#ifndef KOSTBUCH_PLATFORM_CP850_H_
+#define KOSTBUCH_PLATFORM_CP850_H_
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-/// Text of the log (code page 850) to and from UTF-8, for output read by
-/// today's programs. Pure functions; control bytes map to U+0000..U+001F
+/// Code page 850, the log's and the console's character set, to and from
+/// Unicode: for the terminal and for output read by today's programs. Pure
+/// functions, the same on every system; control bytes map to U+0000..U+001F
 /// and 0x7F to U+007F, as in ASCII.
+
+/// The Unicode code point of `byte` in code page 850.
+std::uint32_t CodePointFrom850(unsigned char byte);
 
 /// Appends `text`, read as code page 850, to `out` in UTF-8.
 void AppendUtf8From850(std::string& out, std::string_view text);
@@ -23,4 +28,4 @@ std::optional<std::string> Cp850FromUtf8(std::string_view text);
 /// U+FFFD, so that it can stand in a JSON or HTML document.
 std::string ValidUtf8(std::string_view text);
 
-#endif  // KOSTBUCH_LOG_CP850_H_
+#endif  // KOSTBUCH_PLATFORM_CP850_H_

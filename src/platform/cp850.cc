@@ -1,4 +1,4 @@
-#include "log/cp850.h"
+#include "platform/cp850.h"
 
 #include <cstdint>
 
@@ -76,6 +76,10 @@ Decoded DecodeAt(std::string_view text, std::size_t i) {
 }
 
 }  // namespace
+
+std::uint32_t CodePointFrom850(unsigned char byte) {
+  return byte < 0x80 ? byte : kHighHalf[byte - 0x80];
+}
 
 void AppendUtf8From850(std::string& out, std::string_view text) {
   for (const char c : text) {

@@ -1,4 +1,4 @@
-#include "log/cp850.h"
+#include "platform/cp850.h"
 
 #include <gtest/gtest.h>
 
