@@ -261,67 +261,84 @@ std::int32_t TakeDuration(std::string_view& rest) {
 
 namespace {
 
-// The fields of a call line of the usual shape, taken in one pass with the
-// same steps as the general way below, whose result it gives: both quoted
-// texts present, no "keine", a cost of digits "," digits that fits the cost
-// text, a length hh:mm:ss. False, with `call` unfinished, for any other line.
+// The fields of a call line of the usual shape, with the result of the
+// field steps below taken the short way: fields apart by the usual single
+// blanks and commas, a cost of digits "," digits that fits the cost text (or
+// "keine Einheiten"), "Dauer" and a length hh:mm:ss. False, with `call`
+// unfinished, for any other line.
 bool ParseUsualCallFields(std::string_view line, CallRecord& call) {
 #if FLT_EVAL_METHOD == 0
   const std::size_t n = line.size();
   // Without blanks at the end, no step's trimming reaches the end.
   if (n < 25 || line[n - 1] == ' ') return false;
   const char* const end = line.data() + n;
-  auto upTo = [end](const char* p, char c) {
-    while (p != end && *p != c) ++p;
-    return p;
+  auto find = [end](const char* p, char c) {
+    return p + line_detail::FindByte(p, static_cast<std::size_t>(end - p), c);
   };
-  auto pastBlanks = [end](const char* p) {
-    while (p != end && *p == ' ') ++p;
-    return p;
+  auto holdsK = [](const char* from, const char* to) {
+    const auto size = static_cast<std::size_t>(to - from);
+    return line_detail::FindByte(from, size, 'k') != size;
   };
-  auto digits = [end](const char*& p, std::uint64_t& value) {
-    const char* const from = p;
-    for (; p != end && IsDecimalDigit(*p); ++p) value = value * 10 + static_cast<unsigned>(*p - '0');
-    return static_cast<std::size_t>(p - from);
+  auto isTime = [](const char* t) {
+    return t[2] == ':' && t[5] == ':' && IsDecimalDigit(t[0]) && IsDecimalDigit(t[1]) &&
+           IsDecimalDigit(t[3]) && IsDecimalDigit(t[4]) && IsDecimalDigit(t[6]) &&
+           IsDecimalDigit(t[7]);
   };
+  auto seconds = [](const char* t) {
+    auto two = [t](int i) { return (t[i] - '0') * 10 + (t[i + 1] - '0'); };
+    return two(0) * 3600 + two(3) * 60 + two(6);
+  };
+  constexpr std::string_view kDauer = "Dauer ";
+  constexpr std::string_view kKeine = "keine Einheiten, Dauer ";
+
+  // 'name' 'number', as TakeDeviceName and TakeNumber take them.
   const char* p = line.data() + 24;
-  const char* q = upTo(p, '\'');
-  if (q == end) return false;
+  const char* q = find(p, '\'');
+  if (end - q < 3 || q[1] != ' ' || q[2] != '\'') return false;
   SetText(call.deviceName, std::string_view(p, static_cast<std::size_t>(q - p)));
-  p = upTo(pastBlanks(q + 1), '\'');
-  if (p == end) return false;
-  q = upTo(++p, '\'');
-  if (q == end) return false;
+  p = q + 3;
+  q = find(p, '\'');
+  if (end - q < 4 || q[1] != ',' || q[2] != ' ') return false;
   SetText(call.number, std::string_view(p, static_cast<std::size_t>(q - p)));
+  p = q + 3;
+
+  if (static_cast<std::size_t>(end - p) >= kKeine.size() + 8 &&
+      std::memcmp(p, kKeine.data(), kKeine.size()) == 0) {
+    // No units, no cost; the length behind the first "Dauer".
+    p += kKeine.size();
+    if (!isTime(p)) return false;
+    call.cost = 0.0;
+    call.duration = seconds(p);
+    return true;
+  }
+  // Units: digits, a blank, a word and a blank. "keine" needs a "k".
+  if (!IsDecimalDigit(*p)) return false;
+  while (p != end && IsDecimalDigit(*p)) ++p;
+  if (end - p < 2 || *p != ' ' || p[1] == ' ') return false;
+  q = find(++p, ' ');
+  if (end - q < 2 || q[1] == ' ' || holdsK(p, q)) return false;
   p = q + 1;
-  if (p != end && *p == ',') ++p;
-  p = pastBlanks(p);
-  // "keine" needs a "k".
-  if (Find(std::string_view(p, static_cast<std::size_t>(end - p)), 'k') != static_cast<std::size_t>(end - p))
-    return false;
-  p = pastBlanks(upTo(p, ' '));  // units
-  p = pastBlanks(upTo(p, ' '));
+
+  // The cost: digits "," digits "," and a blank.
   std::uint64_t whole = 0;
-  const std::size_t intDigits = digits(p, whole);
+  const char* const costFrom = p;
+  for (; p != end && IsDecimalDigit(*p); ++p) whole = whole * 10 + static_cast<unsigned>(*p - '0');
+  const auto intDigits = static_cast<std::size_t>(p - costFrom);
   if (intDigits == 0 || p == end || *p != ',') return false;
-  ++p;
-  const std::size_t fractionDigits = digits(p, whole);
-  if (fractionDigits == 0 || p == end || *p != ',' ||
-      intDigits + 1 + fractionDigits > kCostTextCapacity)
+  const char* const fractionFrom = ++p;
+  for (; p != end && IsDecimalDigit(*p); ++p) whole = whole * 10 + static_cast<unsigned>(*p - '0');
+  const auto fractionDigits = static_cast<std::size_t>(p - fractionFrom);
+  if (fractionDigits == 0 || intDigits + 1 + fractionDigits > kCostTextCapacity) return false;
+  if (end - p < 2 + static_cast<std::ptrdiff_t>(kDauer.size()) + 8 || p[0] != ',' || p[1] != ' ')
     return false;
+  p += 2;
+  if (std::memcmp(p, kDauer.data(), kDauer.size()) != 0) return false;
+  p += kDauer.size();
+  if (!isTime(p) || holdsK(p + 8, end)) return false;
   // As RealFromText: both numbers exact doubles, one rounding.
   static constexpr double kPowerOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
   call.cost = static_cast<double>(whole) / kPowerOfTen[fractionDigits];
-  p = pastBlanks(upTo(p, ' '));
-  p = pastBlanks(upTo(p, ' '));  // "Dauer"
-  if (end - p < 8) return false;
-  const char* t = p;
-  auto two = [t](int i) { return (t[i] - '0') * 10 + (t[i + 1] - '0'); };
-  if (t[2] != ':' || t[5] != ':' || !IsDecimalDigit(t[0]) || !IsDecimalDigit(t[1]) ||
-      !IsDecimalDigit(t[3]) || !IsDecimalDigit(t[4]) || !IsDecimalDigit(t[6]) ||
-      !IsDecimalDigit(t[7]))
-    return false;
-  call.duration = two(0) * 3600 + two(3) * 60 + two(6);
+  call.duration = seconds(p);
   return true;
 #else
   (void)line;
@@ -334,10 +351,13 @@ bool ParseUsualCallFields(std::string_view line, CallRecord& call) {
 
 void ParseCallFields(std::string_view line, std::uint8_t device, CallRecord& call) {
   call.device = device;
-  call.date = DateToKey(Columns(line, 1, 8));
-  SetText(call.time, Columns(line, 10, 8));
   call.next = nullptr;
-  if (!ParseUsualCallFields(line, call)) ParseCallFieldsStepwise(line, device, call);
+  if (line.size() >= 25) {
+    call.date = DateToKey(line);
+    SetText(call.time, line.substr(9, 8));
+    if (ParseUsualCallFields(line, call)) return;
+  }
+  ParseCallFieldsStepwise(line, device, call);
 }
 
 void ParseCallFieldsStepwise(std::string_view line, std::uint8_t device, CallRecord& call) {
