@@ -261,6 +261,22 @@ std::int32_t TakeDuration(std::string_view& rest) {
 
 namespace {
 
+// The n bytes at p equal `text` (4 <= n): loads of 8 or 4 bytes, the last
+// one overlapping, where a library call for a few bytes would cost more.
+inline bool SameBytes(const char* p, std::string_view text) {
+  const std::size_t n = text.size();
+  auto load = [](const char* from, auto word) {
+    std::memcpy(&word, from, sizeof word);
+    return word;
+  };
+  if (n < 8)
+    return load(p, std::uint32_t{}) == load(text.data(), std::uint32_t{}) &&
+           load(p + n - 4, std::uint32_t{}) == load(text.data() + n - 4, std::uint32_t{});
+  for (std::size_t i = 0; i + 8 < n; i += 8)
+    if (load(p + i, std::uint64_t{}) != load(text.data() + i, std::uint64_t{})) return false;
+  return load(p + n - 8, std::uint64_t{}) == load(text.data() + n - 8, std::uint64_t{});
+}
+
 // The fields of a call line of the usual shape, with the result of the
 // field steps below taken the short way: fields apart by the usual single
 // blanks and commas, a cost of digits "," digits that fits the cost text (or
@@ -284,26 +300,39 @@ bool ParseUsualCallFields(std::string_view line, CallRecord& call) {
            IsDecimalDigit(t[3]) && IsDecimalDigit(t[4]) && IsDecimalDigit(t[6]) &&
            IsDecimalDigit(t[7]);
   };
+  // A text copied whole where the line holds the bytes: a copy of fixed
+  // size is cheaper than an exact one, and only `size` bytes count.
+  auto setText = [end](auto& text, const char* from, const char* to) {
+    if (end - from >= static_cast<std::ptrdiff_t>(sizeof text.bytes)) {
+      std::memcpy(text.bytes, from, sizeof text.bytes);
+      const auto n = static_cast<std::size_t>(to - from);
+      text.size = static_cast<std::uint8_t>(n < sizeof text.bytes ? n : sizeof text.bytes);
+    } else {
+      SetText(text, std::string_view(from, static_cast<std::size_t>(to - from)));
+    }
+  };
   auto seconds = [](const char* t) {
     auto two = [t](int i) { return (t[i] - '0') * 10 + (t[i + 1] - '0'); };
     return two(0) * 3600 + two(3) * 60 + two(6);
   };
   constexpr std::string_view kDauer = "Dauer ";
   constexpr std::string_view kKeine = "keine Einheiten, Dauer ";
+  constexpr std::string_view kUnits = "Einheiten,";
+  constexpr std::string_view kEnd = " Gespr\x84" "chsende";
 
   // 'name' 'number', as TakeDeviceName and TakeNumber take them.
   const char* p = line.data() + 24;
   const char* q = find(p, '\'');
   if (end - q < 3 || q[1] != ' ' || q[2] != '\'') return false;
-  SetText(call.deviceName, std::string_view(p, static_cast<std::size_t>(q - p)));
+  setText(call.deviceName, p, q);
   p = q + 3;
   q = find(p, '\'');
   if (end - q < 4 || q[1] != ',' || q[2] != ' ') return false;
-  SetText(call.number, std::string_view(p, static_cast<std::size_t>(q - p)));
+  setText(call.number, p, q);
   p = q + 3;
 
   if (static_cast<std::size_t>(end - p) >= kKeine.size() + 8 &&
-      std::memcmp(p, kKeine.data(), kKeine.size()) == 0) {
+      SameBytes(p, kKeine)) {
     // No units, no cost; the length behind the first "Dauer".
     p += kKeine.size();
     if (!isTime(p)) return false;
@@ -315,8 +344,15 @@ bool ParseUsualCallFields(std::string_view line, CallRecord& call) {
   if (!IsDecimalDigit(*p)) return false;
   while (p != end && IsDecimalDigit(*p)) ++p;
   if (end - p < 2 || *p != ' ' || p[1] == ' ') return false;
-  q = find(++p, ' ');
-  if (end - q < 2 || q[1] == ' ' || holdsK(p, q)) return false;
+  ++p;
+  if (end - p >= static_cast<std::ptrdiff_t>(kUnits.size()) + 1 && SameBytes(p, kUnits) &&
+      p[kUnits.size()] == ' ') {
+    q = p + kUnits.size();
+  } else {
+    q = find(p, ' ');
+    if (holdsK(p, q)) return false;
+  }
+  if (end - q < 2 || q[1] == ' ') return false;
   p = q + 1;
 
   // The cost: digits "," digits "," and a blank.
@@ -332,9 +368,13 @@ bool ParseUsualCallFields(std::string_view line, CallRecord& call) {
   if (end - p < 2 + static_cast<std::ptrdiff_t>(kDauer.size()) + 8 || p[0] != ',' || p[1] != ' ')
     return false;
   p += 2;
-  if (std::memcmp(p, kDauer.data(), kDauer.size()) != 0) return false;
+  if (!SameBytes(p, kDauer)) return false;
   p += kDauer.size();
-  if (!isTime(p) || holdsK(p + 8, end)) return false;
+  if (!isTime(p)) return false;
+  const char* const tail = p + 8;
+  if (!(end - tail == static_cast<std::ptrdiff_t>(kEnd.size()) && SameBytes(tail, kEnd)) &&
+      holdsK(tail, end))
+    return false;
   // As RealFromText: both numbers exact doubles, one rounding.
   static constexpr double kPowerOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
   call.cost = static_cast<double>(whole) / kPowerOfTen[fractionDigits];
@@ -353,8 +393,12 @@ void ParseCallFields(std::string_view line, std::uint8_t device, CallRecord& cal
   call.device = device;
   call.next = nullptr;
   if (line.size() >= 25) {
-    call.date = DateToKey(line);
-    SetText(call.time, line.substr(9, 8));
+    const char* const d = line.data();
+    const char date[6] = {d[6], d[7], d[3], d[4], d[0], d[1]};
+    std::memcpy(call.date.bytes, date, 6);
+    call.date.size = 6;
+    std::memcpy(call.time.bytes, d + 9, 8);
+    call.time.size = 8;
     if (ParseUsualCallFields(line, call)) return;
   }
   ParseCallFieldsStepwise(line, device, call);
