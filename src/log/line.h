@@ -266,14 +266,15 @@ class LineMap {
       const std::size_t candidate = nextCandidate_;
       // Line by line through the bits of the ends; the next end is the
       // lowest bit at or behind `start`. Most lines end in CR LF.
+      const std::size_t words = mapped_;
       for (;;) {
         std::size_t w = start / 64;
         std::uint64_t bits = ends[w] & (~std::uint64_t{0} << (start % 64));
         while (bits == 0) {
-          if (++w >= mapped_) goto edge;
+          if (++w >= words) goto edge;
           bits = ends[w];
         }
-        const std::size_t end = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        const std::size_t end = w * 64 + static_cast<unsigned>(std::countr_zero(bits));
         if (end - start - 6 >= span) goto stop;  // too short, or a line to be cut
         // Six bytes of line and its end: the dots are read in one load.
         if (!line_detail::DotsAt2And5(data + start)) goto stop;
