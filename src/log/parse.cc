@@ -419,6 +419,9 @@ void ParseCallFieldsStepwise(std::string_view line, std::uint8_t device, CallRec
 }
 
 DeviceFieldResult ParseDeviceField(std::string_view line) {
+  // Two digits, as the log writes the field: the number itself.
+  if (line.size() >= 22 && IsDecimalDigit(line[20]) && IsDecimalDigit(line[21]))
+    return {static_cast<std::uint8_t>((line[20] - '0') * 10 + (line[21] - '0')), 0};
   const std::string_view field = Columns(line, 21, 2);
   if (field.empty()) return {};
   std::string_view t = TrimBlanks(field);
