@@ -97,6 +97,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   CallRecord expected;
   ParseCallFields(line, device, expected);
+  // The short way for usual lines gives what the field steps give.
+  CallRecord stepwise;
+  ParseCallFieldsStepwise(line, device, stepwise);
+  FUZZ_CHECK(SameText(expected.deviceName, stepwise.deviceName));
+  FUZZ_CHECK(SameText(expected.date, stepwise.date));
+  FUZZ_CHECK(SameText(expected.time, stepwise.time));
+  FUZZ_CHECK(SameText(expected.number, stepwise.number));
+  FUZZ_CHECK(SameCost(expected.cost, stepwise.cost));
+  FUZZ_CHECK(expected.duration == stepwise.duration);
+  FUZZ_CHECK(expected.device == stepwise.device && expected.next == nullptr);
   const DeviceRecord& record = *state.devices[device - kFirstDevice];
   FUZZ_CHECK(record.device == device);
   FUZZ_CHECK(!std::isnan(expected.cost));

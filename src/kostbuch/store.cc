@@ -27,7 +27,7 @@ void* Take(Store& store, FreeBlock** free_list, std::size_t bytes) {
     return nullptr;
   }
   store.used += bytes;
-  std::memset(place, 0, bytes);
+  // The callers construct their record in place, every field set.
   return place;
 }
 

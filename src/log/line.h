@@ -115,6 +115,30 @@ inline std::size_t FindByte(const char* p, std::size_t n, char c) {
 
 #endif  // __SSE2__
 
+// The two bytes at p as one number, first byte lowest.
+inline std::uint16_t Load2(const char* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+  } else {
+    const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
+    return static_cast<std::uint16_t>(u[0] | u[1] << 8);
+  }
+}
+inline constexpr std::uint16_t kCrLf = '\r' | '\n' << 8;
+
+// Bytes 2 and 5 of the eight at p are dots.
+inline bool DotsAt2And5(const char* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return (v & 0x0000ff0000ff0000u) == 0x00002e00002e0000u;
+  } else {
+    return p[2] == '.' && p[5] == '.';
+  }
+}
+
 // The 0x84 at index u of the line is the marker's.
 inline bool MarkerAround(std::string_view line, std::size_t u) {
   // Two 8-byte compares: the marker's first eight bytes, then its last eight.
@@ -183,7 +207,7 @@ class LineMap {
     // A word takes its 64 bytes and the few behind them (the "n").
     words_ = size >= 64 + kScanOverhang ? (size - kScanOverhang) / 64 : 0;
     if (capacity_ < words_) {
-      ends_ = std::make_unique_for_overwrite<std::uint64_t[]>(words_);
+      ends_ = std::make_unique_for_overwrite<std::uint64_t[]>(words_ + 1);
       candidates_ = std::make_unique_for_overwrite<std::uint64_t[]>(words_);
       listed_ = std::make_unique_for_overwrite<std::uint32_t[]>(words_);
       capacity_ = words_;
@@ -201,6 +225,7 @@ class LineMap {
     listedCount_ +=
         ScanWords(data_, mapped_, upTo, ends_.get(), candidates_.get(), listed_.get() + listedCount_);
     mapped_ = upTo;
+    ends_[mapped_] = 0;  // SkipPlain may look one word past the mapped ones
     return start + kLineLookahead <= mapped_ * 64;
   }
 
@@ -224,38 +249,51 @@ class LineMap {
     return {length, length + 1 + (data_[end + 1] == '\n' ? 1u : 0u), false};
   }
 
-  /// From `start`, which Covers, passes over the lines that need no look:
-  /// well formed (IsWellFormed) and surely without the call-end marker.
-  /// Stops before any other line, or one that Covers does not take; adds
-  /// the lines passed to `count` and returns where it stopped.
+  /// From `start`, passes over the lines that need no look: well formed
+  /// (IsWellFormed) and surely without the call-end marker. Stops before any
+  /// other line, or one whose end is not in the bytes that can be mapped;
+  /// adds the lines passed to `count` and returns where it stopped.
   std::size_t SkipPlain(std::size_t start, std::size_t maxLength, std::size_t& count) {
     std::size_t passed = 0;
-    // Line by line through the bits of the ends, without Cut's general
-    // shifts: the next end is the lowest bit at or behind `start`.
+    // 6 <= length < maxLength in one unsigned compare: length - 6 < span.
+    const std::size_t span = maxLength > 6 ? maxLength - 6 : 0;
+    const std::uint64_t* const ends = ends_.get();
+    const char* const data = data_;
     while (start + kLineLookahead <= mapped_ * 64 || Covers(start)) {
-      const std::size_t limit = mapped_ * 64 - kLineLookahead;  // last start Covers takes
-      std::size_t w = start / 64;
-      std::uint64_t bits = ends_[w] & (~std::uint64_t{0} << (start % 64));
+      if (nextCandidate_ <= start) nextCandidate_ = NextCandidate(start);
+      // No candidate between `start` and here: a line that ends before it
+      // holds no marker. Behind the mapped words when there is none.
+      const std::size_t candidate = nextCandidate_;
+      // Line by line through the bits of the ends; the next end is the
+      // lowest bit at or behind `start`. Most lines end in CR LF.
+      const std::size_t words = mapped_;
       for (;;) {
+        std::size_t w = start / 64;
+        std::uint64_t bits = ends[w] & (~std::uint64_t{0} << (start % 64));
         while (bits == 0) {
-          if (++w == mapped_) goto stop;  // only a line that is never cut
-          bits = ends_[w];
+          if (++w >= words) goto edge;
+          bits = ends[w];
         }
-        const std::size_t end = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-        const char c = data_[end];
-        const std::size_t length = end - start;
-        // A control byte that ends no line, or a line to be cut: Cut's work.
-        if ((c != '\n' && c != '\r') || length >= maxLength) [[unlikely]] goto stop;
-        if (length < 6 || data_[start + 2] != '.' || data_[start + 5] != '.') goto stop;
-        if (nextCandidate_ <= start) nextCandidate_ = NextCandidate(start);
-        if (nextCandidate_ < end) goto stop;
+        const std::size_t end = w * 64 + static_cast<unsigned>(std::countr_zero(bits));
+        if (end - start - 6 >= span) goto stop;  // too short, or a line to be cut
+        // Six bytes of line and its end: the dots are read in one load.
+        if (!line_detail::DotsAt2And5(data + start)) goto stop;
+        if (candidate < end) goto stop;
         // The mapped words leave bytes behind them, so end + 1 is in the data.
-        start = end + 1 + (data_[end + 1] == '\n' ? 1u : 0u);
+        const std::uint16_t two = line_detail::Load2(data + end);
+        if (two == line_detail::kCrLf) {
+          start = end + 2;
+        } else if (data[end] == '\n' || data[end] == '\r') {
+          start = end + 1 + (data[end + 1] == '\n' ? 1u : 0u);
+        } else {
+          goto stop;  // a control byte that ends no line: Cut's work
+        }
         ++passed;
-        if (start > limit) break;
-        w = start / 64;
-        bits = ends_[w] & (~std::uint64_t{0} << (start % 64));
       }
+    edge:
+      // The line's end lies past the mapped words: map more, unless the
+      // line is long enough to be cut anyway.
+      if (start + kLineLookahead <= mapped_ * 64) break;
     }
   stop:
     count += passed;

@@ -19,8 +19,10 @@ std::size_t ScanPlain(const char* data, std::size_t from, std::size_t to, std::u
       c |= std::uint64_t{p[i] == 0x84 && p[i + 5] == 'n'} << i;
     }
     ends[w] = e;
-    candidates[w] = c;
-    if (c != 0) listed[count++] = static_cast<std::uint32_t>(w);
+    if (c != 0) {
+      candidates[w] = c;
+      listed[count++] = static_cast<std::uint32_t>(w);
+    }
   }
   return count;
 }
@@ -50,8 +52,10 @@ __attribute__((target("sse2"))) std::size_t ScanSse2(const char* data, std::size
       c |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(cand))} << (16 * k);
     }
     ends[w] = e;
-    candidates[w] = c;
-    if (c != 0) listed[count++] = static_cast<std::uint32_t>(w);
+    if (c != 0) {
+      candidates[w] = c;
+      listed[count++] = static_cast<std::uint32_t>(w);
+    }
   }
   return count;
 }
@@ -71,21 +75,20 @@ __attribute__((target("avx2"))) std::size_t ScanAvx2(const char* data, std::size
     const __m256i low1 = _mm256_cmpeq_epi8(_mm256_min_epu8(v1, cr), v1);
     ends[w] = std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(low0))} |
               std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(low1))} << 32;
-    const __m256i u = _mm256_or_si256(_mm256_cmpeq_epi8(v0, umlaut),
-                                      _mm256_cmpeq_epi8(v1, umlaut));
-    // Half the log's lines hold a 0x84 somewhere, few a marker: the bytes
-    // behind are looked at only for a word with one.
-    std::uint64_t c = 0;
-    if (!_mm256_testz_si256(u, u)) {
-      const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 5));
-      const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 37));
-      const __m256i c0 = _mm256_and_si256(_mm256_cmpeq_epi8(v0, umlaut), _mm256_cmpeq_epi8(b0, n));
-      const __m256i c1 = _mm256_and_si256(_mm256_cmpeq_epi8(v1, umlaut), _mm256_cmpeq_epi8(b1, n));
-      c = std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(c0))} |
-          std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(c1))} << 32;
-      if (c != 0) listed[count++] = static_cast<std::uint32_t>(w);
+    // Half the log's lines hold a 0x84, few a marker: the "n" five bytes
+    // behind is tested before anything leaves the vector registers.
+    const __m256i c0 = _mm256_and_si256(
+        _mm256_cmpeq_epi8(v0, umlaut),
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 5)), n));
+    const __m256i c1 = _mm256_and_si256(
+        _mm256_cmpeq_epi8(v1, umlaut),
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 37)), n));
+    const __m256i any = _mm256_or_si256(c0, c1);
+    if (!_mm256_testz_si256(any, any)) [[unlikely]] {
+      candidates[w] = std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(c0))} |
+                      std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(c1))} << 32;
+      listed[count++] = static_cast<std::uint32_t>(w);
     }
-    candidates[w] = c;
   }
   return count;
 }

@@ -19,7 +19,7 @@ enum class ScanPath { kPlain, kSse2, kAvx2 };
 /// set when byte 64 w + i is at most CR (0x0d), bit i of candidates[w] when
 /// that byte is 0x84 and the byte five behind it is "n". The words with a
 /// candidate are listed, in order, in `listed` (room for to - from); returns
-/// how many.
+/// how many. candidates[w] is written for the listed words only.
 std::size_t ScanWords(const char* data, std::size_t from, std::size_t to, std::uint64_t* ends,
                       std::uint64_t* candidates, std::uint32_t* listed);
 

@@ -8,6 +8,8 @@
 
 namespace {
 
+// The masks of the words scanned; the candidates of the listed words only,
+// as the others are not written.
 struct Scan {
   std::vector<std::uint64_t> ends, candidates;
   std::vector<std::uint32_t> listed;
@@ -25,8 +27,10 @@ Scan ReferenceScan(const std::string& data, std::size_t from, std::size_t to) {
       if (b == 0x84 && data[w * 64 + i + 5] == 'n') c |= std::uint64_t{1} << i;
     }
     scan.ends.push_back(e);
-    scan.candidates.push_back(c);
-    if (c != 0) scan.listed.push_back(static_cast<std::uint32_t>(w));
+    if (c != 0) {
+      scan.candidates.push_back(c);
+      scan.listed.push_back(static_cast<std::uint32_t>(w));
+    }
   }
   return scan;
 }
@@ -40,8 +44,8 @@ Scan RunScan(const std::string& data, std::size_t from, std::size_t to) {
   EXPECT_EQ(listed[count], 0xffffffffu);  // nothing written behind the count
   Scan scan;
   scan.ends.assign(ends.begin() + from, ends.end());
-  scan.candidates.assign(candidates.begin() + from, candidates.end());
   scan.listed.assign(listed.begin(), listed.begin() + count);
+  for (std::uint32_t w : scan.listed) scan.candidates.push_back(candidates[w]);
   return scan;
 }
 

@@ -259,7 +259,152 @@ std::int32_t TakeDuration(std::string_view& rest) {
   return DurationToSeconds(length);
 }
 
+namespace {
+
+// The n bytes at p equal `text` (4 <= n): loads of 8 or 4 bytes, the last
+// one overlapping, where a library call for a few bytes would cost more.
+inline bool SameBytes(const char* p, std::string_view text) {
+  const std::size_t n = text.size();
+  auto load = [](const char* from, auto word) {
+    std::memcpy(&word, from, sizeof word);
+    return word;
+  };
+  if (n < 8)
+    return load(p, std::uint32_t{}) == load(text.data(), std::uint32_t{}) &&
+           load(p + n - 4, std::uint32_t{}) == load(text.data() + n - 4, std::uint32_t{});
+  for (std::size_t i = 0; i + 8 < n; i += 8)
+    if (load(p + i, std::uint64_t{}) != load(text.data() + i, std::uint64_t{})) return false;
+  return load(p + n - 8, std::uint64_t{}) == load(text.data() + n - 8, std::uint64_t{});
+}
+
+// The fields of a call line of the usual shape, with the result of the
+// field steps below taken the short way: fields apart by the usual single
+// blanks and commas, a cost of digits "," digits that fits the cost text (or
+// "keine Einheiten"), "Dauer" and a length hh:mm:ss. False, with `call`
+// unfinished, for any other line.
+bool ParseUsualCallFields(std::string_view line, CallRecord& call) {
+#if FLT_EVAL_METHOD == 0
+  const std::size_t n = line.size();
+  // Without blanks at the end, no step's trimming reaches the end.
+  if (n < 25 || line[n - 1] == ' ') return false;
+  const char* const end = line.data() + n;
+  auto find = [end](const char* p, char c) {
+    return p + line_detail::FindByte(p, static_cast<std::size_t>(end - p), c);
+  };
+  auto holdsK = [](const char* from, const char* to) {
+    const auto size = static_cast<std::size_t>(to - from);
+    return line_detail::FindByte(from, size, 'k') != size;
+  };
+  auto isTime = [](const char* t) {
+    return t[2] == ':' && t[5] == ':' && IsDecimalDigit(t[0]) && IsDecimalDigit(t[1]) &&
+           IsDecimalDigit(t[3]) && IsDecimalDigit(t[4]) && IsDecimalDigit(t[6]) &&
+           IsDecimalDigit(t[7]);
+  };
+  // A text copied whole where the line holds the bytes: a copy of fixed
+  // size is cheaper than an exact one, and only `size` bytes count.
+  auto setText = [end](auto& text, const char* from, const char* to) {
+    if (end - from >= static_cast<std::ptrdiff_t>(sizeof text.bytes)) {
+      std::memcpy(text.bytes, from, sizeof text.bytes);
+      const auto n = static_cast<std::size_t>(to - from);
+      text.size = static_cast<std::uint8_t>(n < sizeof text.bytes ? n : sizeof text.bytes);
+    } else {
+      SetText(text, std::string_view(from, static_cast<std::size_t>(to - from)));
+    }
+  };
+  auto seconds = [](const char* t) {
+    auto two = [t](int i) { return (t[i] - '0') * 10 + (t[i + 1] - '0'); };
+    return two(0) * 3600 + two(3) * 60 + two(6);
+  };
+  constexpr std::string_view kDauer = "Dauer ";
+  constexpr std::string_view kKeine = "keine Einheiten, Dauer ";
+  constexpr std::string_view kUnits = "Einheiten,";
+  constexpr std::string_view kEnd = " Gespr\x84" "chsende";
+
+  // 'name' 'number', as TakeDeviceName and TakeNumber take them.
+  const char* p = line.data() + 24;
+  const char* q = find(p, '\'');
+  if (end - q < 3 || q[1] != ' ' || q[2] != '\'') return false;
+  setText(call.deviceName, p, q);
+  p = q + 3;
+  q = find(p, '\'');
+  if (end - q < 4 || q[1] != ',' || q[2] != ' ') return false;
+  setText(call.number, p, q);
+  p = q + 3;
+
+  if (static_cast<std::size_t>(end - p) >= kKeine.size() + 8 &&
+      SameBytes(p, kKeine)) {
+    // No units, no cost; the length behind the first "Dauer".
+    p += kKeine.size();
+    if (!isTime(p)) return false;
+    call.cost = 0.0;
+    call.duration = seconds(p);
+    return true;
+  }
+  // Units: digits, a blank, a word and a blank. "keine" needs a "k".
+  if (!IsDecimalDigit(*p)) return false;
+  while (p != end && IsDecimalDigit(*p)) ++p;
+  if (end - p < 2 || *p != ' ' || p[1] == ' ') return false;
+  ++p;
+  if (end - p >= static_cast<std::ptrdiff_t>(kUnits.size()) + 1 && SameBytes(p, kUnits) &&
+      p[kUnits.size()] == ' ') {
+    q = p + kUnits.size();
+  } else {
+    q = find(p, ' ');
+    if (holdsK(p, q)) return false;
+  }
+  if (end - q < 2 || q[1] == ' ') return false;
+  p = q + 1;
+
+  // The cost: digits "," digits "," and a blank.
+  std::uint64_t whole = 0;
+  const char* const costFrom = p;
+  for (; p != end && IsDecimalDigit(*p); ++p) whole = whole * 10 + static_cast<unsigned>(*p - '0');
+  const auto intDigits = static_cast<std::size_t>(p - costFrom);
+  if (intDigits == 0 || p == end || *p != ',') return false;
+  const char* const fractionFrom = ++p;
+  for (; p != end && IsDecimalDigit(*p); ++p) whole = whole * 10 + static_cast<unsigned>(*p - '0');
+  const auto fractionDigits = static_cast<std::size_t>(p - fractionFrom);
+  if (fractionDigits == 0 || intDigits + 1 + fractionDigits > kCostTextCapacity) return false;
+  if (end - p < 2 + static_cast<std::ptrdiff_t>(kDauer.size()) + 8 || p[0] != ',' || p[1] != ' ')
+    return false;
+  p += 2;
+  if (!SameBytes(p, kDauer)) return false;
+  p += kDauer.size();
+  if (!isTime(p)) return false;
+  const char* const tail = p + 8;
+  if (!(end - tail == static_cast<std::ptrdiff_t>(kEnd.size()) && SameBytes(tail, kEnd)) &&
+      holdsK(tail, end))
+    return false;
+  // As RealFromText: both numbers exact doubles, one rounding.
+  static constexpr double kPowerOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+  call.cost = static_cast<double>(whole) / kPowerOfTen[fractionDigits];
+  call.duration = seconds(p);
+  return true;
+#else
+  (void)line;
+  (void)call;
+  return false;
+#endif
+}
+
+}  // namespace
+
 void ParseCallFields(std::string_view line, std::uint8_t device, CallRecord& call) {
+  call.device = device;
+  call.next = nullptr;
+  if (line.size() >= 25) {
+    const char* const d = line.data();
+    const char date[6] = {d[6], d[7], d[3], d[4], d[0], d[1]};
+    std::memcpy(call.date.bytes, date, 6);
+    call.date.size = 6;
+    std::memcpy(call.time.bytes, d + 9, 8);
+    call.time.size = 8;
+    if (ParseUsualCallFields(line, call)) return;
+  }
+  ParseCallFieldsStepwise(line, device, call);
+}
+
+void ParseCallFieldsStepwise(std::string_view line, std::uint8_t device, CallRecord& call) {
   call.device = device;
   call.date = DateToKey(Columns(line, 1, 8));
   SetText(call.time, Columns(line, 10, 8));
@@ -274,6 +419,9 @@ void ParseCallFields(std::string_view line, std::uint8_t device, CallRecord& cal
 }
 
 DeviceFieldResult ParseDeviceField(std::string_view line) {
+  // Two digits, as the log writes the field: the number itself.
+  if (line.size() >= 22 && IsDecimalDigit(line[20]) && IsDecimalDigit(line[21]))
+    return {static_cast<std::uint8_t>((line[20] - '0') * 10 + (line[21] - '0')), 0};
   const std::string_view field = Columns(line, 21, 2);
   if (field.empty()) return {};
   std::string_view t = TrimBlanks(field);

@@ -49,6 +49,10 @@ inline constexpr std::size_t kCostTextCapacity = 8;
 /// Fills every field of `call` from a well-formed call line; `next` is null.
 void ParseCallFields(std::string_view line, std::uint8_t device, CallRecord& call);
 
+/// The same, field step by field step for every line: slow, the check of
+/// ParseCallFields' short way for lines of the usual shape.
+void ParseCallFieldsStepwise(std::string_view line, std::uint8_t device, CallRecord& call);
+
 /// The device field, columns 21-22. errorPosition 0: `device` holds the
 /// number modulo 256 (empty or sign-only fields give 0). Otherwise the
 /// field is no number and errorPosition (1 or 2) is the exit code to use.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -215,6 +216,52 @@ TEST(ParseCallFieldsTest, ShortLineGivesShortTime) {
   ParseCallFields("15.03.95 14:2", 21, call);
   EXPECT_EQ(TextView(call.time), "14:2");
   EXPECT_EQ(TextView(call.deviceName), "");
+}
+
+// Lines of the usual shape take a short way; it and the lines just off that
+// shape must give exactly what the field steps give.
+TEST(ParseCallFieldsTest, ShortWayEqualsFieldSteps) {
+  const std::string head = kHead;
+  const std::string tail = " " + std::string(kMarker);
+  const std::string lines[] = {
+      head + "'Telefon Flur' '0123456789', 3 Einheiten, 0,36, Dauer 00:02:15" + tail,
+      head + "'Fax' '0123456789', keine Einheiten, Dauer 00:00:40" + tail,
+      head + "'Fax' '0123', 1 E, 12345,67, Dauer 99:59:59" + tail,     // cost text cut at 8
+      head + "'Fax' '0123', 1 E, 1234,567, Dauer 10:00:00" + tail,     // 8 exactly
+      head + "'Fax' '0123', 1 E, 0,1, Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', 1 E, 0,10, Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', 1 E, ,5, Dauer 00:00:01" + tail,           // no whole part
+      head + "'Fax' '0123', 1 E, 5,, Dauer 00:00:01" + tail,           // no fraction
+      head + "'Fax' '0123', 1 E, -1,5, Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', 1 E, 1,5x, Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', 1 E, 1,5, Dauer 0:00:01" + tail,           // one-digit hour
+      head + "'Fax' '0123', 1 E, 1,5, Dauer 00:00:0" ,                 // short length
+      head + "'Fax' '0123', 1 E, 1,5, Dauer 00:00:01   ",              // blanks at the end
+      head + "'Fax' '0123', 1 E, 1,5, Dauer 00:00:01 kein Ende",       // a "k" behind
+      head + "'Fax' '0123' 1 E, 1,5, Dauer 00:00:01" + tail,           // no comma
+      head + "'Fax'   '0123',   1   E,   1,5,   Dauer   00:00:01" + tail,
+      head + "'Fax' '0123, 1 E, 1,5, Dauer 00:00:01" + tail,           // number not closed
+      head + "'Fax '0123', 1 E, 1,5, Dauer 00:00:01" + tail,
+      head + "'Fax",
+      head + "'Faxkeine' '0123', 1 E, 1,5, Dauer 00:00:01" + tail,     // "keine" in the name
+      head + "'" + std::string(40, 'N') + "' '" + std::string(20, '7') + "', 1 E, 0,5, Dauer 00:00:01",
+      std::string(24, 'x') + "'A' 'B', 1 E, 0,5, Dauer 00:00:01",
+  };
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    CallRecord quick, steps;
+    ParseCallFields(line, 25, quick);
+    ParseCallFieldsStepwise(line, 25, steps);
+    EXPECT_EQ(quick.device, steps.device);
+    EXPECT_EQ(TextView(quick.date), TextView(steps.date));
+    EXPECT_EQ(TextView(quick.time), TextView(steps.time));
+    EXPECT_EQ(TextView(quick.deviceName), TextView(steps.deviceName));
+    EXPECT_EQ(TextView(quick.number), TextView(steps.number));
+    EXPECT_EQ(std::memcmp(&quick.cost, &steps.cost, sizeof quick.cost), 0)
+        << quick.cost << " " << steps.cost;
+    EXPECT_EQ(quick.duration, steps.duration);
+    EXPECT_EQ(quick.next, nullptr);
+  }
 }
 
 TEST(ParseDeviceFieldTest, Table) {

@@ -31,6 +31,20 @@ char* Put(char* out, std::string_view text) {
   return out + text.size();
 }
 
+// PutInt(out, n, kRunningNumberWidth): below 10000, as nearly every running
+// number, four columns written without PutInt's general width.
+char* PutRunningNumber(char* out, std::uint32_t n) {
+  static_assert(kRunningNumberWidth == 4);
+  if (n >= 10000) return PutInt(out, n, kRunningNumberWidth);
+  char* first = out + kRunningNumberWidth;
+  do {
+    *--first = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  while (first != out) *--first = ' ';
+  return out + kRunningNumberWidth;
+}
+
 void AppendCostAndLength(std::string& out, double cost, std::int64_t seconds) {
   AppendCost(out, cost, kCostWidth, kCostDecimals);
   out += kCostGap;
@@ -59,7 +73,7 @@ void AppendListingCallLine(std::string& out, std::uint32_t runningNumber,
   char line[kCallLineRoom];
   char* end = Put(line, kMargin);
   *end++ = ' ';
-  end = PutInt(end, runningNumber, kRunningNumberWidth);
+  end = PutRunningNumber(end, runningNumber);
   end = Put(end, kFieldGap);
   end = PutDate(end, TextView(call.date));
   end = Put(end, kFieldGap);
