@@ -46,7 +46,10 @@ if [ "${BENCH_NO_BUILD:-0}" != 1 ]; then
     exit 1
   fi
   # The second program, once the project has it.
-  if cmake --build "$build" --target help 2>/dev/null | grep -qw 'kostbuch-report'; then
+  # The whole list first: grep -q would end the pipe early, which pipefail
+  # counts as a failure.
+  targets="$(cmake --build "$build" --target help 2>/dev/null || true)"
+  if grep -qw 'kostbuch-report' <<<"$targets"; then
     echo "building $build/kostbuch-report (Release) ..."
     if ! cmake --build "$build" -j2 --target kostbuch-report >>"$build/bench-build.log" 2>&1; then
       tail -n 40 "$build/bench-build.log"
