@@ -202,7 +202,7 @@ void AppendInt(std::string& out, std::int64_t value, std::size_t width) {
 
 void AppendDuration(std::string& out, std::int64_t seconds) {
   char text[kMaxDurationText];
-  out.append(text, PutDuration(text, seconds));
+  out.append(text, static_cast<std::size_t>(PutDuration(text, seconds) - text));
 }
 
 void AppendCost(std::string& out, double amount, std::size_t width,

@@ -89,13 +89,15 @@ void AppendListingCallLine(std::string& out, std::uint32_t runningNumber,
   if (char* cost_end = PutShortCost(end, call.cost, kCostWidth, kCostDecimals)) {
     end = cost_end;
   } else {
-    out.append(line, end);
+    out.append(line, static_cast<std::size_t>(end - line));
     AppendCost(out, call.cost, kCostWidth, kCostDecimals);
     end = line;
   }
   end = Put(end, kCostGap);
   end = PutDuration(end, call.duration);
-  out.append(line, end);
+  // Pointer and length: an append of an iterator pair takes the general
+  // replace path.
+  out.append(line, static_cast<std::size_t>(end - line));
 }
 
 void AppendListingTotalLine(std::string& out, const DeviceRecord& record) {
