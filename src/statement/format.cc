@@ -271,10 +271,15 @@ char* PutShortCost(char* out, double amount, std::size_t width,
       !ScaledMagnitude(amount, decimals, scaled)) {
     return nullptr;
   }
-  // Divisions by the constant 10 are multiplications; one by 10^decimals
-  // would not be.
+  // Divisions by constants are multiplications; one by 10^decimals would
+  // not be.
   std::uint64_t whole = scaled;
-  for (int i = 0; i < decimals; ++i) whole /= 10;
+  switch (decimals) {
+    case 1: whole = scaled / 10; break;
+    case 2: whole = scaled / 100; break;
+    case 3: whole = scaled / 1000; break;
+    default: break;
+  }
   std::uint64_t part = scaled - whole * kPowersOfTen[decimals];
   // As in the long way: -0.0 has no sign, a negative amount that rounds to
   // zero keeps it.
@@ -284,9 +289,14 @@ char* PutShortCost(char* out, double amount, std::size_t width,
   out = PadTo(out, length, width, kMaxShortCostText);
   char* const end = out + length;
   char* first = end;
-  for (int i = 0; i < decimals; ++i) {
-    *--first = static_cast<char>('0' + part % 10);
-    part /= 10;
+  if (decimals == 2) {
+    // The statement's two places, from the table of pairs.
+    first = TwoDigitsBefore(first, static_cast<unsigned>(part));
+  } else {
+    for (int i = 0; i < decimals; ++i) {
+      *--first = static_cast<char>('0' + part % 10);
+      part /= 10;
+    }
   }
   *--first = '.';
   DigitsBefore(first, whole);
