@@ -253,6 +253,14 @@ char* PutDuration(char* out, std::int64_t seconds) {
   const std::uint64_t hours = magnitude / 3600;
   const auto rest = static_cast<unsigned>(magnitude - hours * 3600);
   if (seconds < 0) *out++ = '-';
+  if (hours < 100) {
+    // hh:mm:ss, as nearly every call: three pairs from the table.
+    TwoDigitsBefore(out + 2, static_cast<unsigned>(hours));
+    out[2] = ':';
+    TwoDigitsBefore(out + 5, rest / 60);
+    out[5] = ':';
+    return TwoDigitsBefore(out + 8, rest % 60) + 2;
+  }
   char* const end = out + std::max<std::size_t>(DigitCount(hours), 2) + 6;
   char* first = TwoDigitsBefore(end, rest % 60);
   *--first = ':';

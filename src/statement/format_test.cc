@@ -86,6 +86,7 @@ TEST(FormatDurationTest, HoursMinutesSecondsWithAtLeastTwoDigits) {
       {86399, "23:59:59"},
       {86400, "24:00:00"},
       {90000, "25:00:00"},
+      {359999, "99:59:59"},
       {360000, "100:00:00"},
       {2147483647, "596523:14:07"},
       // Sums of lengths are 64 bits wide.
