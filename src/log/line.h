@@ -254,9 +254,30 @@ class LineMap {
   /// other line, or one whose end is not in the bytes that can be mapped;
   /// adds the lines passed to `count` and returns where it stopped.
   std::size_t SkipPlain(std::size_t start, std::size_t maxLength, std::size_t& count) {
+    // The usual cut length as a constant: the loop has one register fewer
+    // to keep.
+    if (maxLength == kMaxLineLength) return SkipPlainWithin<kMaxLineLength - 6>(start, 0, count);
+    return SkipPlainWithin<0>(start, maxLength > 6 ? maxLength - 6 : 0, count);
+  }
+
+  /// For the line of `length` bytes that Cut gave at `start`: where its
+  /// marker search may begin (HasCallEndMarker's `from`), or `length` when
+  /// it surely holds no marker. Lines are asked about in file order.
+  std::size_t MarkerFrom(std::size_t start, std::size_t length) {
+    if (nextCandidate_ <= start) nextCandidate_ = NextCandidate(start);
+    return nextCandidate_ < start + length ? nextCandidate_ - start : length;
+  }
+
+ private:
+  static constexpr std::size_t kWordsAhead = 256;  // 16 KiB
+
+  // SkipPlain with span = maxLength - 6 (0 for a maxLength up to 6), taken
+  // from kSpan unless that is 0.
+  template <std::size_t kSpan>
+  std::size_t SkipPlainWithin(std::size_t start, std::size_t runtimeSpan, std::size_t& count) {
     std::size_t passed = 0;
     // 6 <= length < maxLength in one unsigned compare: length - 6 < span.
-    const std::size_t span = maxLength > 6 ? maxLength - 6 : 0;
+    const std::size_t span = kSpan != 0 ? kSpan : runtimeSpan;
     const std::uint64_t* const ends = ends_.get();
     const char* const data = data_;
     while (start + kLineLookahead <= mapped_ * 64 || Covers(start)) {
@@ -299,17 +320,6 @@ class LineMap {
     count += passed;
     return start;
   }
-
-  /// For the line of `length` bytes that Cut gave at `start`: where its
-  /// marker search may begin (HasCallEndMarker's `from`), or `length` when
-  /// it surely holds no marker. Lines are asked about in file order.
-  std::size_t MarkerFrom(std::size_t start, std::size_t length) {
-    if (nextCandidate_ <= start) nextCandidate_ = NextCandidate(start);
-    return nextCandidate_ < start + length ? nextCandidate_ - start : length;
-  }
-
- private:
-  static constexpr std::size_t kWordsAhead = 256;  // 16 KiB
 
   // Cut for a line longer than 127 bytes, or one with a control byte that
   // is no end.
