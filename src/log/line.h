@@ -128,17 +128,6 @@ inline std::uint16_t Load2(const char* p) {
 }
 inline constexpr std::uint16_t kCrLf = '\r' | '\n' << 8;
 
-// Bytes 2 and 5 of the eight at p are dots.
-inline bool DotsAt2And5(const char* p) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::uint64_t v;
-    std::memcpy(&v, p, 8);
-    return (v & 0x0000ff0000ff0000u) == 0x00002e00002e0000u;
-  } else {
-    return p[2] == '.' && p[5] == '.';
-  }
-}
-
 // The 0x84 at index u of the line is the marker's.
 inline bool MarkerAround(std::string_view line, std::size_t u) {
   // Two 8-byte compares: the marker's first eight bytes, then its last eight.
@@ -297,8 +286,9 @@ class LineMap {
         }
         const std::size_t end = w * 64 + static_cast<unsigned>(std::countr_zero(bits));
         if (end - start - 6 >= span) goto stop;  // too short, or a line to be cut
-        // Six bytes of line and its end: the dots are read in one load.
-        if (!line_detail::DotsAt2And5(data + start)) goto stop;
+        // Two byte compares: a load of both dots at once needs two 64-bit
+        // constants, which the loop has no registers to keep.
+        if (data[start + 2] != '.' || data[start + 5] != '.') goto stop;
         if (candidate < end) goto stop;
         // The mapped words leave bytes behind them, so end + 1 is in the data.
         const std::uint16_t two = line_detail::Load2(data + end);
