@@ -14,12 +14,6 @@
 /// Opens an existing file for reading. A directory is refused.
 int OpenExactForReading(std::string_view path, FileHandle& file);
 
-/// Whether both paths name one and the same existing regular file (hard
-/// links and symbolic links included): same device and file number, on
-/// Windows same volume and file index. False when either names nothing or
-/// no regular file.
-bool SameExactFile(std::string_view a, std::string_view b);
-
 /// The system's description of an error code, in UTF-8 and on one line.
 std::string SystemErrorText(int code);
 

@@ -30,13 +30,6 @@ int OpenExactForReading(std::string_view path, FileHandle& file) {
   return 0;
 }
 
-bool SameExactFile(std::string_view a, std::string_view b) {
-  struct stat first, second;
-  return stat(std::string(a).c_str(), &first) == 0 && stat(std::string(b).c_str(), &second) == 0 &&
-         S_ISREG(first.st_mode) && S_ISREG(second.st_mode) && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
-}
-
 std::string SystemErrorText(int code) { return std::strerror(code); }
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv) {

@@ -17,30 +17,6 @@ int OpenExactForReading(std::string_view path, FileHandle& file) {
   return 0;
 }
 
-namespace {
-
-// The volume and file index of a regular file, or false.
-bool Identify(std::string_view path, BY_HANDLE_FILE_INFORMATION& info) {
-  HANDLE handle = CreateFileW(Utf16FromUtf8(path).c_str(), 0,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  const bool known = GetFileType(handle) == FILE_TYPE_DISK &&
-                     GetFileInformationByHandle(handle, &info) &&
-                     (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-  CloseHandle(handle);
-  return known;
-}
-
-}  // namespace
-
-bool SameExactFile(std::string_view a, std::string_view b) {
-  BY_HANDLE_FILE_INFORMATION first, second;
-  return Identify(a, first) && Identify(b, second) &&
-         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-         first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
-}
-
 std::string SystemErrorText(int code) {
   wchar_t* text = nullptr;
   const DWORD length = FormatMessageW(

@@ -11,4 +11,8 @@
 /// /dev/null may well be both a log and a statement).
 bool SameRegularFile(std::string_view a, std::string_view b);
 
+/// The same test for paths taken exactly as given (UTF-8, letter case as
+/// written), as kostbuch-report takes them.
+bool SameExactFile(std::string_view a, std::string_view b);
+
 #endif  // KOSTBUCH_PLATFORM_FILE_IDENTITY_H_

@@ -16,10 +16,10 @@ struct Identity {
 
 // Opened for no access at all, so that no sharing mode is in the way; the
 // open follows symbolic links itself.
-Identity IdentityOf(std::string_view path) {
+Identity IdentityOf(const std::wstring& path) {
   Identity identity;
   HANDLE handle = CreateFileW(
-      WideFrom850(path).c_str(), 0,
+      path.c_str(), 0,
       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return identity;
@@ -34,12 +34,18 @@ Identity IdentityOf(std::string_view path) {
   return identity;
 }
 
-}  // namespace
-
-bool SameRegularFile(std::string_view a, std::string_view b) {
-  const Identity first = IdentityOf(a);
-  const Identity second = IdentityOf(b);
+bool SameFile(const Identity& first, const Identity& second) {
   return first.regular && second.regular && first.volume == second.volume &&
          first.indexHigh == second.indexHigh &&
          first.indexLow == second.indexLow;
+}
+
+}  // namespace
+
+bool SameRegularFile(std::string_view a, std::string_view b) {
+  return SameFile(IdentityOf(WideFrom850(a)), IdentityOf(WideFrom850(b)));
+}
+
+bool SameExactFile(std::string_view a, std::string_view b) {
+  return SameFile(IdentityOf(Utf16FromUtf8(a)), IdentityOf(Utf16FromUtf8(b)));
 }

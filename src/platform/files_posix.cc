@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/exact_files.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/read_failure.h"
@@ -26,19 +27,7 @@ int OpenResolved(const std::string& path, int flags, FileHandle& file) {
 
 int OpenForReading(std::string_view path, FileHandle& file) {
   FileHandle opened;
-  int error = OpenResolved(ResolveExisting(path), O_RDONLY, opened);
-  if (error != 0) return error;
-  // Linux opens a directory for reading; a log cannot be one.
-  struct stat info;
-  if (fstat(static_cast<int>(opened.value), &info) != 0) {
-    error = errno;
-  } else if (S_ISDIR(info.st_mode)) {
-    error = EISDIR;
-  }
-  if (error != 0) {
-    CloseFile(opened);
-    return error;
-  }
+  if (const int error = OpenExactForReading(ResolveExisting(path), opened)) return error;
   BindReadFailure(opened);
   file = opened;
   return 0;

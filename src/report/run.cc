@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/exact_files.h"
+#include "platform/file_identity.h"
 #include "platform/standard_handles.h"
 #include "report/exit_codes.h"
 #include "report/options.h"
