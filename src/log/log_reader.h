@@ -78,6 +78,13 @@ class LogReader {
 
  private:
   ReadStatus NextUnmapped(LogLine& line);
+  // Maps the buffer as it is now, once after each read.
+  void EnsureMapped() {
+    if (!mapped_) {
+      map_.Reset(buffer_.get(), end_);
+      mapped_ = true;
+    }
+  }
   int Refill();
 
   FileHandle file_;
@@ -103,10 +110,7 @@ inline ReadStatus LogReader::Next(LogLine& line) {
   // The lines in mapped bytes take the short way; the last bytes of each
   // block, and a line that runs past them, the long one.
   if (begin_ != end_) [[likely]] {
-    if (!mapped_) {
-      map_.Reset(buffer_.get(), end_);
-      mapped_ = true;
-    }
+    EnsureMapped();
     if (map_.Covers(begin_)) [[likely]] {
       const LineCut cut = map_.Cut(begin_, maxLineLength_);
       if (!cut.needMore) [[likely]] {
@@ -123,10 +127,7 @@ inline ReadStatus LogReader::Next(LogLine& line) {
 
 inline std::size_t LogReader::SkipPlainLines() {
   if (begin_ == end_) return 0;
-  if (!mapped_) {
-    map_.Reset(buffer_.get(), end_);
-    mapped_ = true;
-  }
+  EnsureMapped();
   std::size_t passed = 0;
   begin_ = map_.SkipPlain(begin_, maxLineLength_, passed);
   lineNumber_ += static_cast<std::int64_t>(passed);
