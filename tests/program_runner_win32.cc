@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "command_line_quote_win32.h"
 #include "program_runner.h"
 
 namespace {
@@ -37,29 +38,6 @@ std::string Narrow(std::wstring_view text) {
   WideCharToMultiByte(850, 0, text.data(), size, narrow.data(), length, "?",
                       nullptr);
   return narrow;
-}
-
-// One argument quoted so that CommandLineToArgvW (and the C run-time) give
-// it back unchanged: backslashes are doubled only before a quote.
-void AppendQuoted(std::wstring& line, const std::wstring& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-    line += arg;
-    return;
-  }
-  line += L'"';
-  std::size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == L'"') backslashes = backslashes * 2 + 1;
-    line.append(backslashes, L'\\');
-    backslashes = 0;
-    line += c;
-  }
-  line.append(backslashes * 2, L'\\');
-  line += L'"';
 }
 
 struct Handle {
@@ -290,4 +268,25 @@ std::string ReadFileBytes(const std::string& path) {
 
 bool FileExistsOnDisk(const std::string& path) {
   return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void AppendQuoted(std::wstring& line, const std::wstring& arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+    line += arg;
+    return;
+  }
+  line += L'"';
+  std::size_t backslashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == L'"') backslashes = backslashes * 2 + 1;
+    line.append(backslashes, L'\\');
+    backslashes = 0;
+    line += c;
+  }
+  line.append(backslashes * 2, L'\\');
+  line += L'"';
 }

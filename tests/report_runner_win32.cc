@@ -5,44 +5,16 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "command_line_quote_win32.h"
+#include "platform/text_win32.h"
 #include "program_runner.h"
 #include "report_runner.h"
 
 namespace {
 
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
-  return wide;
-}
-
-void AppendQuoted(std::wstring& line, const std::wstring& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-    line += arg;
-    return;
-  }
-  line += L'"';
-  std::size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == L'"') backslashes = backslashes * 2 + 1;
-    line.append(backslashes, L'\\');
-    backslashes = 0;
-    line += c;
-  }
-  line.append(backslashes * 2, L'\\');
-  line += L'"';
-}
-
 HANDLE Inheritable(const std::string& path, bool write) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  HANDLE handle = CreateFileW(Wide(path).c_str(), write ? GENERIC_WRITE : GENERIC_READ,
+  HANDLE handle = CreateFileW(Utf16FromUtf8(path).c_str(), write ? GENERIC_WRITE : GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                               write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path);
@@ -60,12 +32,12 @@ ReportRun RunReportProgram(const std::vector<std::string>& args, const std::stri
   HANDLE in = Inheritable(io + "/in", false);
   HANDLE out = Inheritable(io + "/out", true);
   HANDLE err = Inheritable(io + "/err", true);
-  const std::wstring application = Wide(ReportPath());
+  const std::wstring application = Utf16FromUtf8(ReportPath());
   std::wstring line;
   AppendQuoted(line, application);
   for (const std::string& arg : args) {
     line += L' ';
-    AppendQuoted(line, Wide(arg));
+    AppendQuoted(line, Utf16FromUtf8(arg));
   }
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -74,7 +46,7 @@ ReportRun RunReportProgram(const std::vector<std::string>& args, const std::stri
   startup.hStdOutput = out;
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
-  const std::wstring directory = Wide(workDir);
+  const std::wstring directory = Utf16FromUtf8(workDir);
   const BOOL started = CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE,
                                       CREATE_NO_WINDOW, nullptr, directory.c_str(), &startup,
                                       &process);
