@@ -1,7 +1,7 @@
 // The line cutter and the judge on any bytes. The log is cut once as a whole
 // and once as the reader sees it, a few bytes per read in a small buffer;
 // both must give the same lines, each one within the rules of a cut. A third
-// way cuts through the map of line ends that the reader uses.
+// way cuts through the map of marks that the reader uses.
 
 #include <cstddef>
 #include <cstdint>
@@ -107,8 +107,8 @@ std::vector<std::string> CutInReads(std::string_view file, std::size_t capacity,
   return lines;
 }
 
-// The reader's fast way through a buffer: the map of line ends and marker
-// candidates must cut as CutLine does and never hide a marker.
+// The reader's fast way through a buffer: the map of line ends and possible
+// markers must cut as CutLine does and never hide a marker.
 std::vector<std::string> CutWithMap(std::string_view file) {
   std::vector<std::string> lines;
   LineMap map;
@@ -119,7 +119,7 @@ std::vector<std::string> CutWithMap(std::string_view file) {
     const LineCut plain = CutLine(file.substr(pos), false);
     FUZZ_CHECK(cut.length == plain.length && cut.consumed == plain.consumed);
     const std::string_view line = file.substr(pos, cut.length);
-    const std::size_t from = map.MarkerFrom(pos, cut.length);
+    const std::size_t from = cut.markerFrom;
     FUZZ_CHECK(from <= cut.length);
     FUZZ_CHECK(HasCallEndMarker(line, from) == HasCallEndMarker(line));
     lines.emplace_back(line);
@@ -148,9 +148,7 @@ void CheckSkipWithMap(std::string_view file, const std::vector<std::string>& who
     FUZZ_CHECK(pos == stop);
     FUZZ_CHECK(counted - before == line - lineBefore);
     if (!map.Covers(pos)) break;
-    const LineCut cut = map.Cut(pos);
-    map.MarkerFrom(pos, cut.length);
-    pos += cut.consumed;
+    pos += map.Cut(pos).consumed;
     ++line;
   }
 }

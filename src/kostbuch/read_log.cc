@@ -101,8 +101,10 @@ void ReadLog(RunState& state) {
       ReportStoreFull(state, state.log.lineNumber() + 1);
       break;
     }
-    // Most lines are neither calls nor faults: they are only counted.
-    if (state.log.SkipPlainLines() != 0) continue;
+    // Most lines are neither calls nor faults: they are only counted. The
+    // line the passing stops before is read at once, unless the log ends;
+    // the store's room is unchanged by lines only counted.
+    if (state.log.SkipPlainLines() != 0 && LogAtEnd(state)) break;
     if (!ReadLogLine(state, line)) [[unlikely]] {
       ReportBadLine(state, line.text, line.number);
     } else if (IsCallEndLine(line)) [[unlikely]] {

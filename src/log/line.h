@@ -33,6 +33,7 @@ struct LineCut {
   std::size_t length = 0;    // bytes of the line, end characters excluded
   std::size_t consumed = 0;  // bytes the line takes from the data
   bool needMore = false;     // undecided: more data of the file is needed
+  std::size_t markerFrom = 0;  // no call-end marker's 0x84 stands in front of this index
 };
 
 namespace line_detail {
@@ -179,13 +180,13 @@ inline bool HasCallEndMarker(std::string_view line, std::size_t from = 0) {
   return false;
 }
 
-/// The line ends of a buffer, found 64 bytes at a time ahead of the lines
-/// that are cut: bit i of the map is set when byte i is CR or LF (or another
-/// control byte up to CR, passed over when cutting), so the end of a line
-/// is the next such bit. Beside them, the few places where the call-end
-/// marker may stand (a 0x84 with "n" five bytes behind it, as in
-/// "Gesprächsende"), so that lines without one skip the marker search. The
-/// words are scanned by ScanWords, with the widest vector unit the CPU has.
+/// The marks of a buffer, found 64 bytes at a time ahead of the lines that
+/// are cut: bit i of the map is set when byte i is CR or LF (or another
+/// control byte up to CR, passed over when cutting), or when it may be the
+/// 0x84 of a call-end marker (a 0x84 with "n" five bytes behind it, as in
+/// "Gesprächsende"). A line's end is its first mark unless the line holds
+/// something to look at. The words are scanned by ScanWords, with the
+/// widest vector unit the CPU has.
 class LineMap {
  public:
   /// Takes data[0, size) to map; the data must not change while the map
@@ -195,38 +196,38 @@ class LineMap {
     mapped_ = 0;
     // A word takes its 64 bytes and the few behind them (the "n").
     words_ = size >= 64 + kScanOverhang ? (size - kScanOverhang) / 64 : 0;
-    if (capacity_ < words_) {
-      ends_ = std::make_unique_for_overwrite<std::uint64_t[]>(words_ + 1);
-      candidates_ = std::make_unique_for_overwrite<std::uint64_t[]>(words_);
-      listed_ = std::make_unique_for_overwrite<std::uint32_t[]>(words_);
-      capacity_ = words_;
+    if (capacity_ < words_ + 1) {
+      marks_ = std::make_unique_for_overwrite<std::uint64_t[]>(words_ + 1);
+      capacity_ = words_ + 1;
     }
-    nextCandidate_ = listedCount_ = cursor_ = 0;
+    marks_[0] = ~std::uint64_t{0};
   }
 
   /// The line starting at `start` lies in mapped bytes with its end and the
-  /// LF behind, mapping more when needed: Cut and MarkerFrom may be used.
+  /// LF behind, mapping more when needed: Cut may be used.
   bool Covers(std::size_t start) {
     if (start + kLineLookahead <= mapped_ * 64) [[likely]] return true;
     if (mapped_ == words_) return false;
     // A few kilobytes ahead: they are still in the cache when cut.
     const std::size_t upTo = start / 64 + kWordsAhead < words_ ? start / 64 + kWordsAhead : words_;
-    listedCount_ +=
-        ScanWords(data_, mapped_, upTo, ends_.get(), candidates_.get(), listed_.get() + listedCount_);
+    ScanWords(data_, mapped_, upTo, marks_.get());
     mapped_ = upTo;
-    ends_[mapped_] = 0;  // SkipPlain may look one word past the mapped ones
+    // Behind the mapped words, a word of marks: a search for the next mark
+    // always ends, at the latest at the first byte not mapped.
+    marks_[mapped_] = ~std::uint64_t{0};
     return start + kLineLookahead <= mapped_ * 64;
   }
 
-  /// CutLine of the data from `start`, which Covers. With a `maxLength`
-  /// beyond kMaxLineLength the line may run past the mapped bytes: then the
-  /// cut asks for more (needMore), to be cut by CutLine.
+  /// CutLine of the data from `start`, which Covers, with the cut's
+  /// markerFrom. With a `maxLength` beyond kMaxLineLength the line may run
+  /// past the mapped bytes: then the cut asks for more (needMore), to be
+  /// cut by CutLine.
   LineCut Cut(std::size_t start, std::size_t maxLength = kMaxLineLength) const {
-    // The ends in the 128 bytes from `start`, taken without a branch: lines
+    // The marks in the 128 bytes from `start`, taken without a branch: lines
     // are around 80 bytes, and whether one ends in the first 64 is chance.
     const std::size_t w = start / 64;
     const unsigned b = static_cast<unsigned>(start % 64);
-    const std::uint64_t e0 = ends_[w], e1 = ends_[w + 1], e2 = ends_[w + 2];
+    const std::uint64_t e0 = marks_[w], e1 = marks_[w + 1], e2 = marks_[w + 2];
     const std::uint64_t low = (e0 >> b) | ((e1 << 1) << (63 - b));
     const std::uint64_t high = (e1 >> b) | ((e2 << 1) << (63 - b));
     const unsigned inLow = static_cast<unsigned>(std::countr_zero(low));  // 64: none
@@ -235,7 +236,8 @@ class LineMap {
     const std::size_t end = start + length;
     if (length >= 128 || (data_[end] != '\r' && data_[end] != '\n')) [[unlikely]]
       return LongCut(start, maxLength);
-    return {length, length + 1 + (data_[end + 1] == '\n' ? 1u : 0u), false};
+    // The first mark ends the line: nothing in it may be a marker.
+    return {length, length + 1 + (data_[end + 1] == '\n' ? 1u : 0u), false, length};
   }
 
   /// From `start`, passes over the lines that need no look: well formed
@@ -249,14 +251,6 @@ class LineMap {
     return SkipPlainWithin<0>(start, maxLength > 6 ? maxLength - 6 : 0, count);
   }
 
-  /// For the line of `length` bytes that Cut gave at `start`: where its
-  /// marker search may begin (HasCallEndMarker's `from`), or `length` when
-  /// it surely holds no marker. Lines are asked about in file order.
-  std::size_t MarkerFrom(std::size_t start, std::size_t length) {
-    if (nextCandidate_ <= start) nextCandidate_ = NextCandidate(start);
-    return nextCandidate_ < start + length ? nextCandidate_ - start : length;
-  }
-
  private:
   static constexpr std::size_t kWordsAhead = 256;  // 16 KiB
 
@@ -267,41 +261,44 @@ class LineMap {
     std::size_t passed = 0;
     // 6 <= length < maxLength in one unsigned compare: length - 6 < span.
     const std::size_t span = kSpan != 0 ? kSpan : runtimeSpan;
-    const std::uint64_t* const ends = ends_.get();
     const char* const data = data_;
     while (start + kLineLookahead <= mapped_ * 64 || Covers(start)) {
-      if (nextCandidate_ <= start) nextCandidate_ = NextCandidate(start);
-      // No candidate between `start` and here: a line that ends before it
-      // holds no marker. Behind the mapped words when there is none.
-      const std::size_t candidate = nextCandidate_;
-      // Line by line through the bits of the ends; the next end is the
-      // lowest bit at or behind `start`. Most lines end in CR LF.
-      const std::size_t words = mapped_;
+      const std::size_t limit = mapped_ * 64;
+      // Line by line through the marks: the next mark at or behind `start`
+      // ends a plain line, which most lines of a log are.
+      const std::uint64_t* word = marks_.get() + start / 64;
+      std::size_t base = start & ~std::size_t{63};  // byte of the word's bit 0
+      std::uint64_t bits = *word & (~std::uint64_t{0} << (start % 64));
       for (;;) {
-        std::size_t w = start / 64;
-        std::uint64_t bits = ends[w] & (~std::uint64_t{0} << (start % 64));
-        while (bits == 0) {
-          if (++w >= words) goto edge;
-          bits = ends[w];
+        while (bits == 0) {  // the word behind the mapped ones ends this
+          bits = *++word;
+          base += 64;
         }
-        const std::size_t end = w * 64 + static_cast<unsigned>(std::countr_zero(bits));
-        if (end - start - 6 >= span) goto stop;  // too short, or a line to be cut
-        // Two byte compares: a load of both dots at once needs two 64-bit
-        // constants, which the loop has no registers to keep.
-        if (data[start + 2] != '.' || data[start + 5] != '.') goto stop;
-        if (candidate < end) goto stop;
+        const std::size_t end = base + static_cast<unsigned>(std::countr_zero(bits));
         // The mapped words leave bytes behind them, so end + 1 is in the data.
-        const std::uint16_t two = line_detail::Load2(data + end);
-        if (two == line_detail::kCrLf) {
+        if (end - start - 6 < span && data[start + 2] == '.' && data[start + 5] == '.' &&
+            line_detail::Load2(data + end) == line_detail::kCrLf) [[likely]] {
           start = end + 2;
-        } else if (data[end] == '\n' || data[end] == '\r') {
-          start = end + 1 + (data[end + 1] == '\n' ? 1u : 0u);
-        } else {
-          goto stop;  // a control byte that ends no line: Cut's work
+          ++passed;
+          bits &= bits - 1;  // the CR
+          bits &= bits - 1;  // the LF, unless it is bit 0 of the next word
+          continue;
         }
+        if (end >= limit) break;  // not mapped yet
+        if (end < start) {  // a LF taken with the end before it
+          bits &= bits - 1;
+          continue;
+        }
+        if (end - start - 6 >= span) goto stop;  // too short, or a line to be cut
+        if (data[start + 2] != '.' || data[start + 5] != '.') goto stop;
+        if (data[end] != '\n' && data[end] != '\r')
+          goto stop;  // a possible marker, or a control byte that ends no line
+        // An end other than CR LF; a LF behind it is passed as the next
+        // mark, being in front of `start`.
+        start = end + 1 + (data[end + 1] == '\n' ? 1u : 0u);
         ++passed;
+        bits &= bits - 1;
       }
-    edge:
       // The line's end lies past the mapped words: map more, unless the
       // line is long enough to be cut anyway.
       if (start + kLineLookahead <= mapped_ * 64) break;
@@ -311,56 +308,48 @@ class LineMap {
     return start;
   }
 
-  // Cut for a line longer than 127 bytes, or one with a control byte that
-  // is no end.
+  // Cut for a line longer than 127 bytes, or one with a mark that is no
+  // end: a control byte, or a possible marker.
   LineCut LongCut(std::size_t start, std::size_t maxLength) const {
     std::size_t w = start / 64;
-    std::uint64_t bits = ends_[w] >> (start % 64);
+    std::uint64_t bits = marks_[w] >> (start % 64);
     std::size_t base = start;  // byte of bit 0
     std::size_t end;
+    std::size_t firstMark = kWholeLine;
     for (;;) {
       while (bits == 0) {
         base = ++w * 64;
-        if (base - start >= maxLength) return {maxLength, maxLength, false};
+        if (base - start >= maxLength)
+          return {maxLength, maxLength, false, MarkerFrom(firstMark, start, maxLength)};
         // Past the mapped bytes only a line that is never cut can go.
         if (w >= mapped_) return {0, 0, true};
-        bits = ends_[w];
+        bits = marks_[w];
       }
       end = base + static_cast<std::size_t>(std::countr_zero(bits));
       if (data_[end] == '\r' || data_[end] == '\n') break;
+      if (firstMark == kWholeLine) firstMark = end;
       bits &= bits - 1;
     }
     const std::size_t length = end - start;
-    if (length >= maxLength) return {maxLength, maxLength, false};
+    if (length >= maxLength)
+      return {maxLength, maxLength, false, MarkerFrom(firstMark, start, maxLength)};
     // The mapped words leave bytes behind them, so end + 1 is in the data.
-    return {length, length + 1 + (data_[end + 1] == '\n' ? 1u : 0u), false};
+    return {length, length + 1 + (data_[end + 1] == '\n' ? 1u : 0u), false,
+            MarkerFrom(firstMark, start, length)};
   }
 
-  // The first candidate at or behind `from` in the mapped words; behind
-  // them when there is none, to be asked again once more is mapped. Walks
-  // only the listed words, in file order.
-  std::size_t NextCandidate(std::size_t from) {
-    const std::size_t fromWord = from / 64;
-    for (; cursor_ < listedCount_; ++cursor_) {
-      const std::size_t w = listed_[cursor_];
-      if (w < fromWord) continue;
-      std::uint64_t bits = candidates_[w];
-      if (w == fromWord) bits &= ~std::uint64_t{0} << (from % 64);
-      if (bits != 0) return w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-    }
-    return mapped_ * 64 > from ? mapped_ * 64 : from;
+  static constexpr std::size_t kWholeLine = ~std::size_t{0};
+
+  // Index in the line of its first mark that is no end, or `length`.
+  static std::size_t MarkerFrom(std::size_t mark, std::size_t start, std::size_t length) {
+    return mark != kWholeLine && mark - start < length ? mark - start : length;
   }
 
   const char* data_ = nullptr;
   std::size_t words_ = 0;   // 64-byte words that can be mapped
   std::size_t mapped_ = 0;  // words mapped so far
   std::size_t capacity_ = 0;
-  std::unique_ptr<std::uint64_t[]> ends_;        // bit i: byte i is CR, LF or below
-  std::unique_ptr<std::uint64_t[]> candidates_;  // bit i: byte i is 0x84, byte i + 5 "n"
-  std::unique_ptr<std::uint32_t[]> listed_;      // the words with a candidate, in order
-  std::size_t listedCount_ = 0;
-  std::size_t cursor_ = 0;  // first listed word not yet passed
-  std::size_t nextCandidate_ = 0;  // none between the last line asked about and here
+  std::unique_ptr<std::uint64_t[]> marks_;  // bit i: byte i is a mark
 };
 
 #endif  // KOSTBUCH_LOG_LINE_H_

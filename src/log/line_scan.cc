@@ -8,39 +8,28 @@
 namespace {
 
 // Portable: byte by byte, for CPUs without a vector path here.
-std::size_t ScanPlain(const char* data, std::size_t from, std::size_t to, std::uint64_t* ends,
-               std::uint64_t* candidates, std::uint32_t* listed) {
-  std::size_t count = 0;
+void ScanPlain(const char* data, std::size_t from, std::size_t to, std::uint64_t* marks) {
   for (std::size_t w = from; w < to; ++w) {
     const unsigned char* const p = reinterpret_cast<const unsigned char*>(data) + w * 64;
-    std::uint64_t e = 0, c = 0;
-    for (unsigned i = 0; i < 64; ++i) {
-      e |= std::uint64_t{p[i] <= '\r'} << i;
-      c |= std::uint64_t{p[i] == 0x84 && p[i + 5] == 'n'} << i;
-    }
-    ends[w] = e;
-    if (c != 0) {
-      candidates[w] = c;
-      listed[count++] = static_cast<std::uint32_t>(w);
-    }
+    std::uint64_t m = 0;
+    for (unsigned i = 0; i < 64; ++i)
+      m |= std::uint64_t{p[i] <= '\r' || (p[i] == 0x84 && p[i + 5] == 'n')} << i;
+    marks[w] = m;
   }
-  return count;
 }
 
 #if defined(KOSTBUCH_SCAN_X86)
 
 // The compiler may use SSE2 only where the function asks for it: a 32-bit
 // build does not assume it.
-__attribute__((target("sse2"))) std::size_t ScanSse2(const char* data, std::size_t from,
-                                              std::size_t to, std::uint64_t* ends,
-                                              std::uint64_t* candidates, std::uint32_t* listed) {
-  std::size_t count = 0;
+__attribute__((target("sse2"))) void ScanSse2(const char* data, std::size_t from, std::size_t to,
+                                              std::uint64_t* marks) {
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i umlaut = _mm_set1_epi8(static_cast<char>(0x84));
   const __m128i n = _mm_set1_epi8('n');
   for (std::size_t w = from; w < to; ++w) {
     const char* const p = data + w * 64;
-    std::uint64_t e = 0, c = 0;
+    std::uint64_t m = 0;
     for (unsigned k = 0; k < 4; ++k) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
       const __m128i behind = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k + 5));
@@ -48,49 +37,36 @@ __attribute__((target("sse2"))) std::size_t ScanSse2(const char* data, std::size
       // is the byte itself.
       const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, cr), v);
       const __m128i cand = _mm_and_si128(_mm_cmpeq_epi8(v, umlaut), _mm_cmpeq_epi8(behind, n));
-      e |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(low))} << (16 * k);
-      c |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(cand))} << (16 * k);
+      m |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, cand)))}
+           << (16 * k);
     }
-    ends[w] = e;
-    if (c != 0) {
-      candidates[w] = c;
-      listed[count++] = static_cast<std::uint32_t>(w);
-    }
+    marks[w] = m;
   }
-  return count;
 }
 
-__attribute__((target("avx2"))) std::size_t ScanAvx2(const char* data, std::size_t from,
-                                              std::size_t to, std::uint64_t* ends,
-                                              std::uint64_t* candidates, std::uint32_t* listed) {
-  std::size_t count = 0;
-  const __m256i cr = _mm256_set1_epi8('\r');
-  const __m256i umlaut = _mm256_set1_epi8(static_cast<char>(0x84));
-  const __m256i n = _mm256_set1_epi8('n');
-  for (std::size_t w = from; w < to; ++w) {
+// The marks of 32 bytes.
+__attribute__((target("avx2"))) inline std::uint64_t MarksAvx2(const char* p) {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8('\r')), v);
+  // Half the log's lines hold a 0x84, few a marker: the "n" five bytes
+  // behind keeps the others unmarked.
+  const __m256i cand = _mm256_and_si256(
+      _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(0x84))),
+      _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 5)),
+                        _mm256_set1_epi8('n')));
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(low, cand)));
+}
+
+__attribute__((target("avx2"))) void ScanAvx2(const char* data, std::size_t from, std::size_t to,
+                                              std::uint64_t* marks) {
+  // Two words a step: the loop's own work is a fifth of a word's.
+  std::size_t w = from;
+  for (; w + 2 <= to; w += 2) {
     const char* const p = data + w * 64;
-    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    const __m256i low0 = _mm256_cmpeq_epi8(_mm256_min_epu8(v0, cr), v0);
-    const __m256i low1 = _mm256_cmpeq_epi8(_mm256_min_epu8(v1, cr), v1);
-    ends[w] = std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(low0))} |
-              std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(low1))} << 32;
-    // Half the log's lines hold a 0x84, few a marker: the "n" five bytes
-    // behind is tested before anything leaves the vector registers.
-    const __m256i c0 = _mm256_and_si256(
-        _mm256_cmpeq_epi8(v0, umlaut),
-        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 5)), n));
-    const __m256i c1 = _mm256_and_si256(
-        _mm256_cmpeq_epi8(v1, umlaut),
-        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 37)), n));
-    const __m256i any = _mm256_or_si256(c0, c1);
-    if (!_mm256_testz_si256(any, any)) [[unlikely]] {
-      candidates[w] = std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(c0))} |
-                      std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(c1))} << 32;
-      listed[count++] = static_cast<std::uint32_t>(w);
-    }
+    marks[w] = MarksAvx2(p) | MarksAvx2(p + 32) << 32;
+    marks[w + 1] = MarksAvx2(p + 64) | MarksAvx2(p + 96) << 32;
   }
-  return count;
+  if (w < to) marks[w] = MarksAvx2(data + w * 64) | MarksAvx2(data + w * 64 + 32) << 32;
 }
 
 ScanPath BestPath() {
@@ -106,8 +82,7 @@ ScanPath BestPath() { return ScanPath::kPlain; }
 
 #endif  // KOSTBUCH_SCAN_X86
 
-using ScanFunction = std::size_t (*)(const char*, std::size_t, std::size_t, std::uint64_t*,
-                                     std::uint64_t*, std::uint32_t*);
+using ScanFunction = void (*)(const char*, std::size_t, std::size_t, std::uint64_t*);
 
 ScanFunction FunctionOf(ScanPath path) {
   switch (path) {
@@ -134,9 +109,8 @@ Choice& Chosen() {
 
 }  // namespace
 
-std::size_t ScanWords(const char* data, std::size_t from, std::size_t to, std::uint64_t* ends,
-                      std::uint64_t* candidates, std::uint32_t* listed) {
-  return Chosen().scan(data, from, to, ends, candidates, listed);
+void ScanWords(const char* data, std::size_t from, std::size_t to, std::uint64_t* marks) {
+  Chosen().scan(data, from, to, marks);
 }
 
 ScanPath ActiveScanPath() { return Chosen().path; }

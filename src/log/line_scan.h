@@ -6,22 +6,19 @@
 #include <vector>
 
 /// The scan under the map of line ends: one pass over 64-byte words of log
-/// bytes giving two bit masks per word. The widest vector unit the CPU has
+/// bytes giving one bit mask per word. The widest vector unit the CPU has
 /// is chosen once, at run time; every path gives the same masks.
 
-/// Bytes a word's candidate test reads behind the word.
+/// Bytes a word's marker test reads behind the word.
 inline constexpr std::size_t kScanOverhang = 5;
 
 enum class ScanPath { kPlain, kSse2, kAvx2 };
 
 /// For words [from, to) of `data` (word w is data[64 w, 64 w + 64); the
-/// bytes up to 64 to + kScanOverhang must be readable): bit i of ends[w] is
-/// set when byte 64 w + i is at most CR (0x0d), bit i of candidates[w] when
-/// that byte is 0x84 and the byte five behind it is "n". The words with a
-/// candidate are listed, in order, in `listed` (room for to - from); returns
-/// how many. candidates[w] is written for the listed words only.
-std::size_t ScanWords(const char* data, std::size_t from, std::size_t to, std::uint64_t* ends,
-                      std::uint64_t* candidates, std::uint32_t* listed);
+/// bytes up to 64 to + kScanOverhang must be readable): bit i of marks[w]
+/// is set when byte 64 w + i is at most CR (0x0d), or is 0x84 with "n" five
+/// bytes behind it, as in the call-end marker.
+void ScanWords(const char* data, std::size_t from, std::size_t to, std::uint64_t* marks);
 
 /// The path ScanWords takes.
 ScanPath ActiveScanPath();

@@ -8,45 +8,29 @@
 
 namespace {
 
-// The masks of the words scanned; the candidates of the listed words only,
-// as the others are not written.
-struct Scan {
-  std::vector<std::uint64_t> ends, candidates;
-  std::vector<std::uint32_t> listed;
-  bool operator==(const Scan&) const = default;
-};
-
-// Byte by byte, as the masks are defined.
-Scan ReferenceScan(const std::string& data, std::size_t from, std::size_t to) {
-  Scan scan;
+// Byte by byte, as the marks are defined.
+std::vector<std::uint64_t> ReferenceScan(const std::string& data, std::size_t from,
+                                         std::size_t to) {
+  std::vector<std::uint64_t> marks;
   for (std::size_t w = from; w < to; ++w) {
-    std::uint64_t e = 0, c = 0;
+    std::uint64_t m = 0;
     for (unsigned i = 0; i < 64; ++i) {
       const unsigned char b = static_cast<unsigned char>(data[w * 64 + i]);
-      if (b <= 0x0d) e |= std::uint64_t{1} << i;
-      if (b == 0x84 && data[w * 64 + i + 5] == 'n') c |= std::uint64_t{1} << i;
+      if (b <= 0x0d || (b == 0x84 && data[w * 64 + i + 5] == 'n')) m |= std::uint64_t{1} << i;
     }
-    scan.ends.push_back(e);
-    if (c != 0) {
-      scan.candidates.push_back(c);
-      scan.listed.push_back(static_cast<std::uint32_t>(w));
-    }
+    marks.push_back(m);
   }
-  return scan;
+  return marks;
 }
 
-Scan RunScan(const std::string& data, std::size_t from, std::size_t to) {
-  std::vector<std::uint64_t> ends(to), candidates(to);
-  std::vector<std::uint32_t> listed(to - from + 1, 0xffffffffu);
-  const std::size_t count =
-      ScanWords(data.data(), from, to, ends.data(), candidates.data(), listed.data());
-  EXPECT_LE(count, to - from);
-  EXPECT_EQ(listed[count], 0xffffffffu);  // nothing written behind the count
-  Scan scan;
-  scan.ends.assign(ends.begin() + from, ends.end());
-  scan.listed.assign(listed.begin(), listed.begin() + count);
-  for (std::uint32_t w : scan.listed) scan.candidates.push_back(candidates[w]);
-  return scan;
+// The marks of words [from, to); the words around them must stay as they were.
+std::vector<std::uint64_t> RunScan(const std::string& data, std::size_t from, std::size_t to) {
+  constexpr std::uint64_t kUntouched = 0x5a5a5a5a5a5a5a5a;
+  std::vector<std::uint64_t> marks(to + 1, kUntouched);
+  ScanWords(data.data(), from, to, marks.data());
+  for (std::size_t w = 0; w < from; ++w) EXPECT_EQ(marks[w], kUntouched);
+  EXPECT_EQ(marks[to], kUntouched);
+  return {marks.begin() + static_cast<std::ptrdiff_t>(from), marks.end() - 1};
 }
 
 TEST(ScanWordsTest, EveryPathGivesTheMasksOfTheDefinition) {
@@ -62,12 +46,12 @@ TEST(ScanWordsTest, EveryPathGivesTheMasksOfTheDefinition) {
     std::string data(words * 64 + kScanOverhang, '\0');
     for (char& c : data) c = static_cast<char>(alphabet[random() % std::size(alphabet)]);
     const std::size_t from = random() % words;
-    const Scan want = ReferenceScan(data, from, words);
+    const std::vector<std::uint64_t> want = ReferenceScan(data, from, words);
     for (ScanPath path : paths) {
       SCOPED_TRACE(testing::Message() << "round " << round << " path " << static_cast<int>(path));
       ScopedScanPathForTesting scoped(path);
       EXPECT_EQ(ActiveScanPath(), path);
-      EXPECT_TRUE(RunScan(data, from, words) == want);
+      EXPECT_EQ(RunScan(data, from, words), want);
     }
   }
 }

@@ -247,7 +247,7 @@ void CheckMapOver(const std::string& data, bool atEnd) {
       ASSERT_EQ(got.length, want.length) << "at " << start;
       ASSERT_EQ(got.consumed, want.consumed) << "at " << start;
       const std::string_view line = rest.substr(0, got.length);
-      const std::size_t from = map.MarkerFrom(start, got.length);
+      const std::size_t from = got.markerFrom;
       ASSERT_LE(from, got.length);
       const bool marker = from < got.length && HasCallEndMarker(line, from);
       ASSERT_EQ(marker, ReferenceMarker(line)) << "at " << start;
@@ -274,7 +274,7 @@ void CheckMapOver(const std::string& data, bool atEnd) {
       const LineCut cut = skipping.Cut(stop);
       const std::string_view text = std::string_view(data).substr(stop, cut.length);
       const bool leftToNext = cut.length == kMaxLineLength ||
-                              skipping.MarkerFrom(stop, cut.length) < cut.length ||
+                              cut.markerFrom < cut.length ||
                               std::any_of(text.begin(), text.end(), [](char c) {
                                 return static_cast<unsigned char>(c) <= 0x0d;
                               });

@@ -59,7 +59,7 @@ ReadStatus LogReader::NextUnmapped(LogLine& line) {
     const LineCut cut = CutLine(data, atEnd_, maxLineLength_);
     if (!cut.needMore) {
       line.text = data.substr(0, cut.length);
-      line.markerFrom = 0;
+      line.markerFrom = cut.markerFrom;
       line.number = ++lineNumber_;
       begin_ += cut.consumed;
       return ReadStatus::kLine;

@@ -115,7 +115,7 @@ inline ReadStatus LogReader::Next(LogLine& line) {
       const LineCut cut = map_.Cut(begin_, maxLineLength_);
       if (!cut.needMore) [[likely]] {
         line.text = std::string_view(buffer_.get() + begin_, cut.length);
-        line.markerFrom = map_.MarkerFrom(begin_, cut.length);
+        line.markerFrom = cut.markerFrom;
         line.number = ++lineNumber_;
         begin_ += cut.consumed;
         return ReadStatus::kLine;
