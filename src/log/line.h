@@ -270,11 +270,15 @@ class LineMap {
       std::size_t base = start & ~std::size_t{63};  // byte of the word's bit 0
       std::uint64_t bits = *word & (~std::uint64_t{0} << (start % 64));
       for (;;) {
-        while (bits == 0) {  // the word behind the mapped ones ends this
-          bits = *++word;
-          base += 64;
+        if (bits == 0) {
+        next_word:  // the word behind the mapped ones ends this
+          do {
+            bits = *++word;
+            base += 64;
+          } while (bits == 0);
         }
-        const std::size_t end = base + static_cast<unsigned>(std::countr_zero(bits));
+        // bits is not 0 here: the count needs no test for it.
+        const std::size_t end = base + static_cast<unsigned>(__builtin_ctzll(bits));
         // The mapped words leave bytes behind them, so end + 1 is in the data.
         if (end - start - 6 < span && data[start + 2] == '.' && data[start + 5] == '.' &&
             line_detail::Load2(data + end) == line_detail::kCrLf) [[likely]] {
@@ -282,7 +286,8 @@ class LineMap {
           ++passed;
           bits &= bits - 1;  // the CR
           bits &= bits - 1;  // the LF, unless it is bit 0 of the next word
-          continue;
+          if (bits != 0) continue;
+          goto next_word;
         }
         if (end >= limit) break;  // not mapped yet
         if (end < start) {  // a LF taken with the end before it
