@@ -1,7 +1,7 @@
 // The line cutter and the judge on any bytes. The log is cut once as a whole
 // and once as the reader sees it, a few bytes per read in a small buffer;
-// both must give the same lines, each one within the rules of a cut. A third
-// way cuts through the map of marks that the reader uses.
+// both must give the same lines, each one within the rules of a cut. The
+// lines passed over as plain, under every scan path, must be plain.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +13,7 @@
 
 #include "fuzz_check.h"
 #include "log/line.h"
+#include "log/line_scan.h"
 
 namespace {
 
@@ -107,50 +108,27 @@ std::vector<std::string> CutInReads(std::string_view file, std::size_t capacity,
   return lines;
 }
 
-// The reader's fast way through a buffer: the map of line ends and possible
-// markers must cut as CutLine does and never hide a marker.
-std::vector<std::string> CutWithMap(std::string_view file) {
-  std::vector<std::string> lines;
-  LineMap map;
-  map.Reset(file.data(), file.size());
-  std::size_t pos = 0;
-  while (pos < file.size() && map.Covers(pos)) {
-    const LineCut cut = map.Cut(pos);
-    const LineCut plain = CutLine(file.substr(pos), false);
-    FUZZ_CHECK(cut.length == plain.length && cut.consumed == plain.consumed);
-    const std::string_view line = file.substr(pos, cut.length);
-    const std::size_t from = cut.markerFrom;
-    FUZZ_CHECK(from <= cut.length);
-    FUZZ_CHECK(HasCallEndMarker(line, from) == HasCallEndMarker(line));
-    lines.emplace_back(line);
-    pos += cut.consumed;
-  }
-  // The rest goes through CutLine, as in the reader.
-  std::vector<std::string> rest = CutWhole(file.substr(pos));
-  lines.insert(lines.end(), rest.begin(), rest.end());
-  return lines;
-}
-
-// Passing over plain lines through the map: every line passed over must be
-// well formed and free of the marker, and counted.
-void CheckSkipWithMap(std::string_view file, const std::vector<std::string>& whole) {
-  LineMap map;
-  map.Reset(file.data(), file.size());
+// Passing over plain lines, as the reader does: every line passed over
+// must be well formed, shorter than the cut and free of the marker, and
+// counted; the line it stops before is cut and passed by hand.
+void CheckSkip(std::string_view file, const std::vector<std::string>& whole) {
   std::size_t pos = 0, line = 0, counted = 0;
-  while (pos < file.size() && map.Covers(pos)) {
+  while (pos < file.size()) {
     const std::size_t before = counted, lineBefore = line;
-    const std::size_t stop = map.SkipPlain(pos, kMaxLineLength, counted);
+    const std::size_t stop = SkipPlainLines(file.data(), file.size(), pos, kMaxLineLength, counted);
     for (; pos < stop; ++line) {
       FUZZ_CHECK(line < whole.size());
       FUZZ_CHECK(IsWellFormed(whole[line]) && !HasCallEndMarker(whole[line]));
+      FUZZ_CHECK(whole[line].size() < kMaxLineLength);
       pos += CutLine(file.substr(pos), true).consumed;
     }
     FUZZ_CHECK(pos == stop);
     FUZZ_CHECK(counted - before == line - lineBefore);
-    if (!map.Covers(pos)) break;
-    pos += map.Cut(pos).consumed;
+    if (pos == file.size()) break;
+    pos += CutLine(file.substr(pos), true).consumed;
     ++line;
   }
+  FUZZ_CHECK(line == whole.size());
 }
 
 }  // namespace
@@ -170,8 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(CutInReads(file, capacity, seed) == whole);
   for (ScanPath path : AvailableScanPaths()) {
     ScopedScanPathForTesting scoped(path);
-    FUZZ_CHECK(CutWithMap(file) == whole);
-    CheckSkipWithMap(file, whole);
+    CheckSkip(file, whole);
   }
   return 0;
 }

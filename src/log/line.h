@@ -5,10 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string_view>
-
-#include "log/line_scan.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -33,7 +30,6 @@ struct LineCut {
   std::size_t length = 0;    // bytes of the line, end characters excluded
   std::size_t consumed = 0;  // bytes the line takes from the data
   bool needMore = false;     // undecided: more data of the file is needed
-  std::size_t markerFrom = 0;  // no call-end marker's 0x84 stands in front of this index
 };
 
 namespace line_detail {
@@ -116,19 +112,6 @@ inline std::size_t FindByte(const char* p, std::size_t n, char c) {
 
 #endif  // __SSE2__
 
-// The two bytes at p as one number, first byte lowest.
-inline std::uint16_t Load2(const char* p) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-  } else {
-    const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
-    return static_cast<std::uint16_t>(u[0] | u[1] << 8);
-  }
-}
-inline constexpr std::uint16_t kCrLf = '\r' | '\n' << 8;
-
 // The 0x84 at index u of the line is the marker's.
 inline bool MarkerAround(std::string_view line, std::size_t u) {
   // Two 8-byte compares: the marker's first eight bytes, then its last eight.
@@ -172,6 +155,8 @@ inline bool HasCallEndMarker(std::string_view line, std::size_t from = 0) {
   constexpr std::size_t m = kCallEndMarker.size();
   if (line.size() < m) return false;
   const std::size_t last = line.size() - m + kMarkerUmlaut;  // last place of a marker's 0x84
+  // A call-end line of the log ends with the marker: that place first.
+  if (last >= from && line_detail::MarkerAround(line, last)) return true;
   for (std::size_t i = from < kMarkerUmlaut ? kMarkerUmlaut : from; i <= last; ++i) {
     i += line_detail::FindByte(line.data() + i, last + 1 - i, '\x84');
     if (i > last) return false;
@@ -179,182 +164,5 @@ inline bool HasCallEndMarker(std::string_view line, std::size_t from = 0) {
   }
   return false;
 }
-
-/// The marks of a buffer, found 64 bytes at a time ahead of the lines that
-/// are cut: bit i of the map is set when byte i is CR or LF (or another
-/// control byte up to CR, passed over when cutting), or when it may be the
-/// 0x84 of a call-end marker (a 0x84 with "n" five bytes behind it, as in
-/// "Gesprächsende"). A line's end is its first mark unless the line holds
-/// something to look at. The words are scanned by ScanWords, with the
-/// widest vector unit the CPU has.
-class LineMap {
- public:
-  /// Takes data[0, size) to map; the data must not change while the map
-  /// is used.
-  void Reset(const char* data, std::size_t size) {
-    data_ = data;
-    mapped_ = 0;
-    // A word takes its 64 bytes and the few behind them (the "n").
-    words_ = size >= 64 + kScanOverhang ? (size - kScanOverhang) / 64 : 0;
-    if (capacity_ < words_ + 1) {
-      marks_ = std::make_unique_for_overwrite<std::uint64_t[]>(words_ + 1);
-      capacity_ = words_ + 1;
-    }
-    marks_[0] = ~std::uint64_t{0};
-  }
-
-  /// The line starting at `start` lies in mapped bytes with its end and the
-  /// LF behind, mapping more when needed: Cut may be used.
-  bool Covers(std::size_t start) {
-    if (start + kLineLookahead <= mapped_ * 64) [[likely]] return true;
-    if (mapped_ == words_) return false;
-    // A few kilobytes ahead: they are still in the cache when cut.
-    const std::size_t upTo = start / 64 + kWordsAhead < words_ ? start / 64 + kWordsAhead : words_;
-    ScanWords(data_, mapped_, upTo, marks_.get());
-    mapped_ = upTo;
-    // Behind the mapped words, a word of marks: a search for the next mark
-    // always ends, at the latest at the first byte not mapped.
-    marks_[mapped_] = ~std::uint64_t{0};
-    return start + kLineLookahead <= mapped_ * 64;
-  }
-
-  /// CutLine of the data from `start`, which Covers, with the cut's
-  /// markerFrom. With a `maxLength` beyond kMaxLineLength the line may run
-  /// past the mapped bytes: then the cut asks for more (needMore), to be
-  /// cut by CutLine.
-  LineCut Cut(std::size_t start, std::size_t maxLength = kMaxLineLength) const {
-    // The marks in the 128 bytes from `start`, taken without a branch: lines
-    // are around 80 bytes, and whether one ends in the first 64 is chance.
-    const std::size_t w = start / 64;
-    const unsigned b = static_cast<unsigned>(start % 64);
-    const std::uint64_t e0 = marks_[w], e1 = marks_[w + 1], e2 = marks_[w + 2];
-    const std::uint64_t low = (e0 >> b) | ((e1 << 1) << (63 - b));
-    const std::uint64_t high = (e1 >> b) | ((e2 << 1) << (63 - b));
-    const unsigned inLow = static_cast<unsigned>(std::countr_zero(low));  // 64: none
-    const unsigned inHigh = static_cast<unsigned>(std::countr_zero(high));
-    const std::size_t length = inLow + (inHigh & (0u - (inLow >> 6)));
-    const std::size_t end = start + length;
-    if (length >= 128 || (data_[end] != '\r' && data_[end] != '\n')) [[unlikely]]
-      return LongCut(start, maxLength);
-    // The first mark ends the line: nothing in it may be a marker.
-    return {length, length + 1 + (data_[end + 1] == '\n' ? 1u : 0u), false, length};
-  }
-
-  /// From `start`, passes over the lines that need no look: well formed
-  /// (IsWellFormed) and surely without the call-end marker. Stops before any
-  /// other line, or one whose end is not in the bytes that can be mapped;
-  /// adds the lines passed to `count` and returns where it stopped.
-  std::size_t SkipPlain(std::size_t start, std::size_t maxLength, std::size_t& count) {
-    // The usual cut length as a constant: the loop has one register fewer
-    // to keep.
-    if (maxLength == kMaxLineLength) return SkipPlainWithin<kMaxLineLength - 6>(start, 0, count);
-    return SkipPlainWithin<0>(start, maxLength > 6 ? maxLength - 6 : 0, count);
-  }
-
- private:
-  static constexpr std::size_t kWordsAhead = 256;  // 16 KiB
-
-  // SkipPlain with span = maxLength - 6 (0 for a maxLength up to 6), taken
-  // from kSpan unless that is 0.
-  template <std::size_t kSpan>
-  std::size_t SkipPlainWithin(std::size_t start, std::size_t runtimeSpan, std::size_t& count) {
-    std::size_t passed = 0;
-    // 6 <= length < maxLength in one unsigned compare: length - 6 < span.
-    const std::size_t span = kSpan != 0 ? kSpan : runtimeSpan;
-    const char* const data = data_;
-    while (start + kLineLookahead <= mapped_ * 64 || Covers(start)) {
-      const std::size_t limit = mapped_ * 64;
-      // Line by line through the marks: the next mark at or behind `start`
-      // ends a plain line, which most lines of a log are.
-      const std::uint64_t* word = marks_.get() + start / 64;
-      std::size_t base = start & ~std::size_t{63};  // byte of the word's bit 0
-      std::uint64_t bits = *word & (~std::uint64_t{0} << (start % 64));
-      for (;;) {
-        if (bits == 0) {
-        next_word:  // the word behind the mapped ones ends this
-          do {
-            bits = *++word;
-            base += 64;
-          } while (bits == 0);
-        }
-        // bits is not 0 here: the count needs no test for it.
-        const std::size_t end = base + static_cast<unsigned>(__builtin_ctzll(bits));
-        // The mapped words leave bytes behind them, so end + 1 is in the data.
-        if (end - start - 6 < span && data[start + 2] == '.' && data[start + 5] == '.' &&
-            line_detail::Load2(data + end) == line_detail::kCrLf) [[likely]] {
-          start = end + 2;
-          ++passed;
-          bits &= bits - 1;  // the CR
-          bits &= bits - 1;  // the LF, unless it is bit 0 of the next word
-          if (bits != 0) continue;
-          goto next_word;
-        }
-        if (end >= limit) break;  // not mapped yet
-        if (end < start) {  // a LF taken with the end before it
-          bits &= bits - 1;
-          continue;
-        }
-        if (end - start - 6 >= span) goto stop;  // too short, or a line to be cut
-        if (data[start + 2] != '.' || data[start + 5] != '.') goto stop;
-        if (data[end] != '\n' && data[end] != '\r')
-          goto stop;  // a possible marker, or a control byte that ends no line
-        // An end other than CR LF; a LF behind it is passed as the next
-        // mark, being in front of `start`.
-        start = end + 1 + (data[end + 1] == '\n' ? 1u : 0u);
-        ++passed;
-        bits &= bits - 1;
-      }
-      // The line's end lies past the mapped words: map more, unless the
-      // line is long enough to be cut anyway.
-      if (start + kLineLookahead <= mapped_ * 64) break;
-    }
-  stop:
-    count += passed;
-    return start;
-  }
-
-  // Cut for a line longer than 127 bytes, or one with a mark that is no
-  // end: a control byte, or a possible marker.
-  LineCut LongCut(std::size_t start, std::size_t maxLength) const {
-    std::size_t w = start / 64;
-    std::uint64_t bits = marks_[w] >> (start % 64);
-    std::size_t base = start;  // byte of bit 0
-    std::size_t end;
-    std::size_t firstMark = kWholeLine;
-    for (;;) {
-      while (bits == 0) {
-        base = ++w * 64;
-        if (base - start >= maxLength)
-          return {maxLength, maxLength, false, MarkerFrom(firstMark, start, maxLength)};
-        // Past the mapped bytes only a line that is never cut can go.
-        if (w >= mapped_) return {0, 0, true};
-        bits = marks_[w];
-      }
-      end = base + static_cast<std::size_t>(std::countr_zero(bits));
-      if (data_[end] == '\r' || data_[end] == '\n') break;
-      if (firstMark == kWholeLine) firstMark = end;
-      bits &= bits - 1;
-    }
-    const std::size_t length = end - start;
-    if (length >= maxLength)
-      return {maxLength, maxLength, false, MarkerFrom(firstMark, start, maxLength)};
-    // The mapped words leave bytes behind them, so end + 1 is in the data.
-    return {length, length + 1 + (data_[end + 1] == '\n' ? 1u : 0u), false,
-            MarkerFrom(firstMark, start, length)};
-  }
-
-  static constexpr std::size_t kWholeLine = ~std::size_t{0};
-
-  // Index in the line of its first mark that is no end, or `length`.
-  static std::size_t MarkerFrom(std::size_t mark, std::size_t start, std::size_t length) {
-    return mark != kWholeLine && mark - start < length ? mark - start : length;
-  }
-
-  const char* data_ = nullptr;
-  std::size_t words_ = 0;   // 64-byte words that can be mapped
-  std::size_t mapped_ = 0;  // words mapped so far
-  std::size_t capacity_ = 0;
-  std::unique_ptr<std::uint64_t[]> marks_;  // bit i: byte i is a mark
-};
 
 #endif  // KOSTBUCH_LOG_LINE_H_

@@ -1,5 +1,8 @@
 #include "log/line_scan.h"
 
+#include <bit>
+#include <cstring>
+
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define KOSTBUCH_SCAN_X86 1
 #include <immintrin.h>
@@ -7,71 +10,144 @@
 
 namespace {
 
+// The two bytes at p as one number, first byte lowest.
+inline std::uint16_t Load2(const char* p) {
+  std::uint16_t v;
+  std::memcpy(&v, p, 2);
+  if constexpr (std::endian::native == std::endian::big)
+    v = static_cast<std::uint16_t>(v >> 8 | v << 8);
+  return v;
+}
+constexpr std::uint16_t kCrLf = '\r' | '\n' << 8;
+
+// The loop of every path. Bit i of a word's marks is set when byte i of the
+// word is at most CR, or is 0x84 with "n" five bytes behind it (as in
+// "Gesprächsende"): Marks::Word gives them for the 64 bytes at p, reading
+// kScanOverhang bytes behind. A plain line's end is its first mark.
+template <typename Marks>
+[[gnu::always_inline]] inline std::size_t SkipWith(const char* data, std::size_t size,
+                                                   std::size_t start, std::size_t span,
+                                                   std::size_t& count) {
+  const std::size_t limit = size >= 64 + kScanOverhang ? (size - kScanOverhang) / 64 * 64 : 0;
+  if (start >= limit) return start;
+  std::size_t passed = 0;
+  std::size_t base = start & ~std::size_t{63};  // byte of the word's bit 0
+  std::uint64_t bits = Marks::Word(data + base) & (~std::uint64_t{0} << (start % 64));
+  for (;;) {
+    if (bits == 0) {
+    next_word:
+      do {
+        base += 64;
+        if (base >= limit) goto stop;  // the line's end is not in the words to be read
+        bits = Marks::Word(data + base);
+      } while (bits == 0);
+    }
+    // bits is not 0 here: the count needs no test for it.
+    const std::size_t end = base + static_cast<unsigned>(__builtin_ctzll(bits));
+    // 6 <= length < maxLength in one unsigned compare; the words leave
+    // bytes behind them, so end + 1 is in the data.
+    if (end - start - 6 < span && data[start + 2] == '.' && data[start + 5] == '.' &&
+        Load2(data + end) == kCrLf) [[likely]] {
+      start = end + 2;
+      ++passed;
+      bits &= bits - 1;  // the CR
+      bits &= bits - 1;  // the LF, unless it is bit 0 of the next word
+      if (bits != 0) continue;
+      goto next_word;
+    }
+    if (end < start) {  // a LF taken with the end before it
+      bits &= bits - 1;
+      continue;
+    }
+    if (end - start - 6 >= span) break;  // too short, or a line to be cut
+    if (data[start + 2] != '.' || data[start + 5] != '.') break;
+    if (data[end] != '\n' && data[end] != '\r') break;  // a possible marker, or another control byte
+    // An end other than CR LF; a LF behind it is passed as the next mark,
+    // being in front of `start`.
+    start = end + 1 + (data[end + 1] == '\n' ? 1u : 0u);
+    ++passed;
+    bits &= bits - 1;
+  }
+stop:
+  count += passed;
+  return start;
+}
+
 // Portable: byte by byte, for CPUs without a vector path here.
-void ScanPlain(const char* data, std::size_t from, std::size_t to, std::uint64_t* marks) {
-  for (std::size_t w = from; w < to; ++w) {
-    const unsigned char* const p = reinterpret_cast<const unsigned char*>(data) + w * 64;
+struct PlainMarks {
+  static std::uint64_t Word(const char* p) {
+    const unsigned char* const u = reinterpret_cast<const unsigned char*>(p);
     std::uint64_t m = 0;
     for (unsigned i = 0; i < 64; ++i)
-      m |= std::uint64_t{p[i] <= '\r' || (p[i] == 0x84 && p[i + 5] == 'n')} << i;
-    marks[w] = m;
+      m |= std::uint64_t{u[i] <= '\r' || (u[i] == 0x84 && u[i + 5] == 'n')} << i;
+    return m;
   }
+};
+
+std::size_t SkipPlain(const char* data, std::size_t size, std::size_t start, std::size_t span,
+                      std::size_t& count) {
+  return SkipWith<PlainMarks>(data, size, start, span, count);
 }
 
 #if defined(KOSTBUCH_SCAN_X86)
 
 // The compiler may use SSE2 only where the function asks for it: a 32-bit
 // build does not assume it.
-__attribute__((target("sse2"))) void ScanSse2(const char* data, std::size_t from, std::size_t to,
-                                              std::uint64_t* marks) {
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i umlaut = _mm_set1_epi8(static_cast<char>(0x84));
-  const __m128i n = _mm_set1_epi8('n');
-  for (std::size_t w = from; w < to; ++w) {
-    const char* const p = data + w * 64;
+struct Sse2Marks {
+  __attribute__((target("sse2"))) static std::uint64_t Word(const char* p) {
     std::uint64_t m = 0;
     for (unsigned k = 0; k < 4; ++k) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
       const __m128i behind = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k + 5));
       // Every byte up to CR in one compare: the unsigned minimum with CR
       // is the byte itself.
-      const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, cr), v);
-      const __m128i cand = _mm_and_si128(_mm_cmpeq_epi8(v, umlaut), _mm_cmpeq_epi8(behind, n));
+      const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8('\r')), v);
+      const __m128i cand = _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0x84))),
+                                         _mm_cmpeq_epi8(behind, _mm_set1_epi8('n')));
       m |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, cand)))}
            << (16 * k);
     }
-    marks[w] = m;
+    return m;
   }
+};
+
+__attribute__((target("sse2"))) std::size_t SkipSse2(const char* data, std::size_t size,
+                                                     std::size_t start, std::size_t span,
+                                                     std::size_t& count) {
+  return SkipWith<Sse2Marks>(data, size, start, span, count);
 }
 
-// The marks of 32 bytes.
-__attribute__((target("avx2"))) inline std::uint64_t MarksAvx2(const char* p) {
-  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8('\r')), v);
-  // Half the log's lines hold a 0x84, few a marker: the "n" five bytes
-  // behind keeps the others unmarked.
-  const __m256i cand = _mm256_and_si256(
-      _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(0x84))),
-      _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 5)),
-                        _mm256_set1_epi8('n')));
-  return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(low, cand)));
-}
-
-__attribute__((target("avx2"))) void ScanAvx2(const char* data, std::size_t from, std::size_t to,
-                                              std::uint64_t* marks) {
-  // Two words a step: the loop's own work is a fifth of a word's.
-  std::size_t w = from;
-  for (; w + 2 <= to; w += 2) {
-    const char* const p = data + w * 64;
-    marks[w] = MarksAvx2(p) | MarksAvx2(p + 32) << 32;
-    marks[w + 1] = MarksAvx2(p + 64) | MarksAvx2(p + 96) << 32;
+struct Avx2Marks {
+  // The marks of 32 bytes.
+  __attribute__((target("avx2"))) static std::uint64_t Half(const char* p) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8('\r')), v);
+    // Half the log's lines hold a 0x84, few a marker: the "n" five bytes
+    // behind keeps the others unmarked.
+    const __m256i cand = _mm256_and_si256(
+        _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(0x84))),
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 5)),
+                          _mm256_set1_epi8('n')));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(low, cand)));
   }
-  if (w < to) marks[w] = MarksAvx2(data + w * 64) | MarksAvx2(data + w * 64 + 32) << 32;
+  __attribute__((target("avx2"))) static std::uint64_t Word(const char* p) {
+    return Half(p) | Half(p + 32) << 32;
+  }
+};
+
+// Every CPU with AVX2 has BMI and BMI2 as well, whose bit instructions the
+// loop uses; the check asks for them all the same.
+__attribute__((target("avx2,bmi,bmi2"))) std::size_t SkipAvx2(const char* data, std::size_t size,
+                                                              std::size_t start, std::size_t span,
+                                                              std::size_t& count) {
+  return SkipWith<Avx2Marks>(data, size, start, span, count);
 }
 
 ScanPath BestPath() {
   // The CPU and the operating system both keep the 256-bit registers.
-  if (__builtin_cpu_supports("avx2")) return ScanPath::kAvx2;
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+      __builtin_cpu_supports("bmi2"))
+    return ScanPath::kAvx2;
   if (__builtin_cpu_supports("sse2")) return ScanPath::kSse2;
   return ScanPath::kPlain;
 }
@@ -82,24 +158,25 @@ ScanPath BestPath() { return ScanPath::kPlain; }
 
 #endif  // KOSTBUCH_SCAN_X86
 
-using ScanFunction = void (*)(const char*, std::size_t, std::size_t, std::uint64_t*);
+using SkipFunction = std::size_t (*)(const char*, std::size_t, std::size_t, std::size_t,
+                                     std::size_t&);
 
-ScanFunction FunctionOf(ScanPath path) {
+SkipFunction FunctionOf(ScanPath path) {
   switch (path) {
 #if defined(KOSTBUCH_SCAN_X86)
     case ScanPath::kAvx2:
-      return ScanAvx2;
+      return SkipAvx2;
     case ScanPath::kSse2:
-      return ScanSse2;
+      return SkipSse2;
 #endif
     default:
-      return ScanPlain;
+      return SkipPlain;
   }
 }
 
 struct Choice {
   ScanPath path;
-  ScanFunction scan;
+  SkipFunction skip;
 };
 
 Choice& Chosen() {
@@ -109,8 +186,11 @@ Choice& Chosen() {
 
 }  // namespace
 
-void ScanWords(const char* data, std::size_t from, std::size_t to, std::uint64_t* marks) {
-  Chosen().scan(data, from, to, marks);
+std::size_t SkipPlainLines(const char* data, std::size_t size, std::size_t start,
+                           std::size_t maxLength, std::size_t& count) {
+  // The lines passed are 6 <= length < maxLength long: length - 6 < span.
+  const std::size_t span = maxLength > 6 ? maxLength - 6 : 0;
+  return Chosen().skip(data, size, start, span, count);
 }
 
 ScanPath ActiveScanPath() { return Chosen().path; }

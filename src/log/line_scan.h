@@ -5,28 +5,34 @@
 #include <cstdint>
 #include <vector>
 
-/// The scan under the map of line ends: one pass over 64-byte words of log
-/// bytes giving one bit mask per word. The widest vector unit the CPU has
-/// is chosen once, at run time; every path gives the same masks.
+/// Passing over the lines of a log that need no look, the reading run's
+/// main work: one pass over the bytes in 64-byte words, with the widest
+/// vector unit the CPU has, chosen once at run time. Every path passes over
+/// exactly the same lines.
 
-/// Bytes a word's marker test reads behind the word.
+/// Bytes behind a word that its test reads (the "n" of a possible marker).
 inline constexpr std::size_t kScanOverhang = 5;
+
+/// From `start`, the first byte of a line in data[0, size), passes over the
+/// lines that are well formed (IsWellFormed), shorter than `maxLength`,
+/// ended by CR, LF or CR LF (as CutLine ends them) and surely without the
+/// call-end marker. Stops before any other line, and before one whose end
+/// is not in the words it may read: the 64-byte words from data[0] that
+/// have kScanOverhang bytes behind them within `size`. Adds the lines passed
+/// to `count`; returns where it stopped.
+std::size_t SkipPlainLines(const char* data, std::size_t size, std::size_t start,
+                           std::size_t maxLength, std::size_t& count);
 
 enum class ScanPath { kPlain, kSse2, kAvx2 };
 
-/// For words [from, to) of `data` (word w is data[64 w, 64 w + 64); the
-/// bytes up to 64 to + kScanOverhang must be readable): bit i of marks[w]
-/// is set when byte 64 w + i is at most CR (0x0d), or is 0x84 with "n" five
-/// bytes behind it, as in the call-end marker.
-void ScanWords(const char* data, std::size_t from, std::size_t to, std::uint64_t* marks);
-
-/// The path ScanWords takes.
+/// The path SkipPlainLines takes.
 ScanPath ActiveScanPath();
 
 /// Every path this CPU can run, the plain one first.
 std::vector<ScanPath> AvailableScanPaths();
 
-/// Test seam: ScanWords takes `path` (one of AvailableScanPaths) from now on.
+/// Test seam: SkipPlainLines takes `path` (one of AvailableScanPaths) from
+/// now on.
 void ForceScanPathForTesting(ScanPath path);
 
 /// Test seam: ForceScanPathForTesting for a scope, the path before restored.

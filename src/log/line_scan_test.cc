@@ -6,57 +6,133 @@
 #include <string>
 #include <vector>
 
+#include "log/line.h"
+
 namespace {
 
-// Byte by byte, as the marks are defined.
-std::vector<std::uint64_t> ReferenceScan(const std::string& data, std::size_t from,
-                                         std::size_t to) {
-  std::vector<std::uint64_t> marks;
-  for (std::size_t w = from; w < to; ++w) {
-    std::uint64_t m = 0;
-    for (unsigned i = 0; i < 64; ++i) {
-      const unsigned char b = static_cast<unsigned char>(data[w * 64 + i]);
-      if (b <= 0x0d || (b == 0x84 && data[w * 64 + i + 5] == 'n')) m |= std::uint64_t{1} << i;
-    }
-    marks.push_back(m);
-  }
-  return marks;
+struct Skip {
+  std::size_t stop = 0;
+  std::size_t count = 0;
+  bool operator==(const Skip&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Skip& s) {
+  return out << "{stop " << s.stop << ", count " << s.count << "}";
 }
 
-// The marks of words [from, to); the words around them must stay as they were.
-std::vector<std::uint64_t> RunScan(const std::string& data, std::size_t from, std::size_t to) {
-  constexpr std::uint64_t kUntouched = 0x5a5a5a5a5a5a5a5a;
-  std::vector<std::uint64_t> marks(to + 1, kUntouched);
-  ScanWords(data.data(), from, to, marks.data());
-  for (std::size_t w = 0; w < from; ++w) EXPECT_EQ(marks[w], kUntouched);
-  EXPECT_EQ(marks[to], kUntouched);
-  return {marks.begin() + static_cast<std::ptrdiff_t>(from), marks.end() - 1};
-}
-
-TEST(ScanWordsTest, EveryPathGivesTheMasksOfTheDefinition) {
-  std::mt19937 random(14);
-  // Bytes around the edges of the tests: the control bytes up to CR and
-  // just above, 0x84 and "n" often, high bytes whose sign must not matter.
-  const unsigned char alphabet[] = {0x00, 0x09, 0x0a, 0x0c, 0x0d, 0x0e, 0x1a, ' ', '.',
-                                    'n',  'N',  0x84, 0x83, 0x85, 0x8d, 0xff, 0x80, 'G'};
-  const std::vector<ScanPath> paths = AvailableScanPaths();
-  ASSERT_EQ(paths.front(), ScanPath::kPlain);
-  for (int round = 0; round < 300; ++round) {
-    const std::size_t words = 1 + random() % 40;
-    std::string data(words * 64 + kScanOverhang, '\0');
-    for (char& c : data) c = static_cast<char>(alphabet[random() % std::size(alphabet)]);
-    const std::size_t from = random() % words;
-    const std::vector<std::uint64_t> want = ReferenceScan(data, from, words);
-    for (ScanPath path : paths) {
-      SCOPED_TRACE(testing::Message() << "round " << round << " path " << static_cast<int>(path));
-      ScopedScanPathForTesting scoped(path);
-      EXPECT_EQ(ActiveScanPath(), path);
-      EXPECT_EQ(RunScan(data, from, words), want);
+// The rule written out line by line: a line is passed when CutLine ends it
+// by an end character that lies in the words that may be read, it is well
+// formed and shorter than maxLength, and no byte before its end is a mark
+// (at most CR, or 0x84 with "n" five bytes behind).
+Skip ReferenceSkip(const std::string& data, std::size_t start, std::size_t maxLength) {
+  const std::size_t size = data.size();
+  const std::size_t limit = size >= 64 + kScanOverhang ? (size - kScanOverhang) / 64 * 64 : 0;
+  Skip skip{start, 0};
+  for (;;) {
+    const std::size_t at = skip.stop;
+    if (at >= limit) return skip;
+    std::size_t end = at;
+    while (end < size) {
+      const unsigned char b = static_cast<unsigned char>(data[end]);
+      if (b <= '\r' || (b == 0x84 && end + 5 < size && data[end + 5] == 'n')) break;
+      ++end;
     }
+    if (end >= limit || (data[end] != '\r' && data[end] != '\n')) return skip;
+    const std::string_view line = std::string_view(data).substr(at, end - at);
+    if (line.size() >= maxLength || !IsWellFormed(line)) return skip;
+    EXPECT_FALSE(HasCallEndMarker(line));  // a marker is always marked
+    const LineCut cut = CutLine(std::string_view(data).substr(at), false, maxLength);
+    EXPECT_FALSE(cut.needMore);
+    EXPECT_EQ(cut.length, line.size());
+    skip.stop += cut.consumed;
+    ++skip.count;
   }
 }
 
-TEST(ScanWordsTest, WidestPathOfTheCpuIsChosen) {
+// Every path from every line start, against the reference.
+void CheckEveryStart(const std::string& data, std::size_t maxLength) {
+  std::vector<std::size_t> starts{0};
+  for (std::string_view rest = data; !rest.empty();) {
+    const LineCut cut = CutLine(rest, true, maxLength);
+    rest.remove_prefix(cut.consumed);
+    starts.push_back(data.size() - rest.size());
+  }
+  for (ScanPath path : AvailableScanPaths()) {
+    SCOPED_TRACE(testing::Message() << "path " << static_cast<int>(path));
+    ScopedScanPathForTesting scoped(path);
+    EXPECT_EQ(ActiveScanPath(), path);
+    for (std::size_t start : starts) {
+      Skip got{0, 7};
+      got.stop = SkipPlainLines(data.data(), data.size(), start, maxLength, got.count);
+      got.count -= 7;  // added to what the count held
+      const Skip want = ReferenceSkip(data, start, maxLength);
+      ASSERT_EQ(got, want) << "from " << start;
+    }
+  }
+}
+
+// Log-like lines, most plain, among them calls, near misses of the marker,
+// other line ends and control bytes, malformed, short and long lines.
+std::string LogLike(std::mt19937& random, std::size_t size) {
+  static const std::string texts[] = {
+      "W\x84hlt '0123'",       "Gespr\x84" "ch gehalten",  "Z\x84hler 3 Tr\x84gerdienst",
+      "Gespr\x84" "chsende",  "x Gespr\x84" "chsend",     "\x84" "abcdn",
+      "Status\tB-Kanal",      std::string(1, '\0'),        "Leitung belegt", "\x0c",
+      std::string(300, 'L'),  std::string(200, 'l'),       "\x84" "xxxxn"};
+  static const std::string heads[] = {"15.03.95 10:00:00   21 'A' ", "15.03.95 ", "ab.cd.", "ab.",
+                                      "15.0395 ", "", "1.03.95 "};
+  static const std::string ends[] = {"\r\n", "\r\n", "\r\n", "\n", "\r", "\n\n", "\r\r\n"};
+  std::string data;
+  while (data.size() < size) {
+    const unsigned r = random() % 100;
+    data += r < 80 ? heads[0] : heads[random() % std::size(heads)];
+    data += texts[random() % std::size(texts)];
+    data += std::string(random() % 70, 'x');
+    data += r < 70 ? ends[0] : ends[random() % std::size(ends)];
+  }
+  data.resize(size);
+  return data;
+}
+
+TEST(SkipPlainLinesTest, EveryPathPassesTheLinesOfTheRule) {
+  std::mt19937 random(1995);
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    const std::string data = LogLike(random, random() % 2500);
+    CheckEveryStart(data, round % 3 == 0 ? 64 : kMaxLineLength);
+  }
+}
+
+TEST(SkipPlainLinesTest, LinesOfEveryLengthAroundTheWords) {
+  // A run of equal lines for each length puts their ends on every byte of
+  // a word, CR LF split across two words among them.
+  for (std::size_t length : {5u, 6u, 7u, 62u, 63u, 64u, 65u, 127u, 128u, 200u, 253u, 254u, 255u}) {
+    SCOPED_TRACE(length);
+    std::string line = "15.03.95 " + std::string(length > 9 ? length - 9 : 0, 'x');
+    line.resize(length);
+    std::string data;
+    while (data.size() < 4000) data += line + "\r\n";
+    CheckEveryStart(data, kMaxLineLength);
+  }
+}
+
+TEST(SkipPlainLinesTest, StopsBeforeACallEndLine) {
+  const std::string plain = "15.03.95 10:00:00   21 'A' Leitung belegt\r\n";
+  const std::string call = "15.03.95 10:00:00   21 'A' '0123', 1 Einheiten, 0,12, Dauer 00:00:42 Gespr\x84" "chsende\r\n";
+  std::string data;
+  for (int i = 0; i < 10; ++i) data += plain;
+  const std::size_t callAt = data.size();
+  data += call;
+  for (int i = 0; i < 10; ++i) data += plain;
+  for (ScanPath path : AvailableScanPaths()) {
+    ScopedScanPathForTesting scoped(path);
+    std::size_t count = 0;
+    EXPECT_EQ(SkipPlainLines(data.data(), data.size(), 0, kMaxLineLength, count), callAt);
+    EXPECT_EQ(count, 10u);
+  }
+}
+
+TEST(SkipPlainLinesTest, WidestPathOfTheCpuIsChosen) {
   EXPECT_EQ(ActiveScanPath(), AvailableScanPaths().back());
 #if defined(__x86_64__)
   EXPECT_GE(AvailableScanPaths().size(), 2u);  // SSE2 at least

@@ -19,19 +19,17 @@ void LogReader::Close() {
   open_ = false;
   buffer_.reset();
   capacity_ = begin_ = end_ = 0;
-  atEnd_ = mapped_ = false;
+  atEnd_ = false;
   lineNumber_ = 0;
   error_ = 0;
 }
 
 int LogReader::Refill() {
-  // The unread bytes go to the front and one read fills behind them; the
-  // map no longer fits the buffer.
+  // The unread bytes go to the front and one read fills behind them.
   const std::size_t unread = end_ - begin_;
   if (begin_ != 0 && unread != 0) std::memmove(buffer_.get(), buffer_.get() + begin_, unread);
   begin_ = 0;
   end_ = unread;
-  mapped_ = false;
   if (end_ == capacity_) {
     // Only a reader of whole lines gets here: one line fills the buffer.
     auto larger = std::make_unique_for_overwrite<char[]>(2 * capacity_);
@@ -51,7 +49,7 @@ int LogReader::Refill() {
   return 0;
 }
 
-ReadStatus LogReader::NextUnmapped(LogLine& line) {
+ReadStatus LogReader::Next(LogLine& line) {
   const ReadStatus end = AtEnd();
   if (end != ReadStatus::kLine) return end;
   for (;;) {
@@ -59,7 +57,6 @@ ReadStatus LogReader::NextUnmapped(LogLine& line) {
     const LineCut cut = CutLine(data, atEnd_, maxLineLength_);
     if (!cut.needMore) {
       line.text = data.substr(0, cut.length);
-      line.markerFrom = cut.markerFrom;
       line.number = ++lineNumber_;
       begin_ += cut.consumed;
       return ReadStatus::kLine;

@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "log/line.h"
+#include "log/line_scan.h"
 #include "platform/files.h"
 
-/// One log while it is read: the reader owns the open file, a buffer that
-/// the file is read into in large blocks, and the map of line ends ahead of
-/// the lines. It cuts lines by the log's rules and reports the end and read
+/// One log while it is read: the reader owns the open file and a buffer that
+/// the file is read into in large blocks. It cuts lines by the log's rules and reports the end and read
 /// failures as values; it never writes to the console or ends the process.
 
 /// Bytes read from the log at a time.
@@ -23,15 +23,12 @@ inline constexpr std::size_t kWholeLines = std::numeric_limits<std::size_t>::max
 
 /// One line as the reader hands it out.
 struct LogLine {
-  std::string_view text;       // valid until the next read
-  std::size_t markerFrom = 0;  // HasCallEndMarker's `from`; text.size(): surely no marker
-  std::int64_t number = 0;     // counted from 1; each piece of a cut line counts
+  std::string_view text;    // valid until the next read
+  std::int64_t number = 0;  // counted from 1; each piece of a cut line counts
 };
 
 /// The line holds the call-end marker.
-inline bool IsCallEndLine(const LogLine& line) {
-  return line.markerFrom < line.text.size() && HasCallEndMarker(line.text, line.markerFrom);
-}
+inline bool IsCallEndLine(const LogLine& line) { return HasCallEndMarker(line.text); }
 
 enum class ReadStatus {
   kLine,           // Next: a line was cut; AtEnd: a line follows
@@ -77,14 +74,6 @@ class LogReader {
   int error() const { return error_; }
 
  private:
-  ReadStatus NextUnmapped(LogLine& line);
-  // Maps the buffer as it is now, once after each read.
-  void EnsureMapped() {
-    if (!mapped_) {
-      map_.Reset(buffer_.get(), end_);
-      mapped_ = true;
-    }
-  }
   int Refill();
 
   FileHandle file_;
@@ -95,8 +84,6 @@ class LogReader {
   std::size_t begin_ = 0;  // first unread byte in buffer
   std::size_t end_ = 0;    // one past the last buffered byte
   bool atEnd_ = false;     // the file has delivered its last byte
-  bool mapped_ = false;    // map_ holds the buffer as it is now
-  LineMap map_;
   std::int64_t lineNumber_ = 0;
   int error_ = 0;
 };
@@ -106,30 +93,9 @@ inline ReadStatus LogReader::AtEnd() {
   return begin_ == end_ && atEnd_ ? ReadStatus::kEnd : ReadStatus::kLine;
 }
 
-inline ReadStatus LogReader::Next(LogLine& line) {
-  // The lines in mapped bytes take the short way; the last bytes of each
-  // block, and a line that runs past them, the long one.
-  if (begin_ != end_) [[likely]] {
-    EnsureMapped();
-    if (map_.Covers(begin_)) [[likely]] {
-      const LineCut cut = map_.Cut(begin_, maxLineLength_);
-      if (!cut.needMore) [[likely]] {
-        line.text = std::string_view(buffer_.get() + begin_, cut.length);
-        line.markerFrom = cut.markerFrom;
-        line.number = ++lineNumber_;
-        begin_ += cut.consumed;
-        return ReadStatus::kLine;
-      }
-    }
-  }
-  return NextUnmapped(line);
-}
-
 inline std::size_t LogReader::SkipPlainLines() {
-  if (begin_ == end_) return 0;
-  EnsureMapped();
   std::size_t passed = 0;
-  begin_ = map_.SkipPlain(begin_, maxLineLength_, passed);
+  begin_ = ::SkipPlainLines(buffer_.get(), end_, begin_, maxLineLength_, passed);
   lineNumber_ += static_cast<std::int64_t>(passed);
   return passed;
 }
