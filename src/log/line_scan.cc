@@ -33,6 +33,9 @@ template <typename Marks>
   std::size_t passed = 0;
   std::size_t base = start & ~std::size_t{63};  // byte of the word's bit 0
   std::uint64_t bits = Marks::Word(data + base) & (~std::uint64_t{0} << (start % 64));
+  // The loop keeps the line's start as `least`, the least end a well-formed
+  // line can have: start + 6. Its length test is then one subtraction.
+  std::size_t least = start + 6;
   for (;;) {
     if (bits == 0) {
     next_word:
@@ -46,31 +49,31 @@ template <typename Marks>
     const std::size_t end = base + static_cast<unsigned>(__builtin_ctzll(bits));
     // 6 <= length < maxLength in one unsigned compare; the words leave
     // bytes behind them, so end + 1 is in the data.
-    if (end - start - 6 < span && data[start + 2] == '.' && data[start + 5] == '.' &&
+    if (end - least < span && data[least - 4] == '.' && data[least - 1] == '.' &&
         Load2(data + end) == kCrLf) [[likely]] {
-      start = end + 2;
+      least = end + 2 + 6;
       ++passed;
       bits &= bits - 1;  // the CR
       bits &= bits - 1;  // the LF, unless it is bit 0 of the next word
       if (bits != 0) continue;
       goto next_word;
     }
-    if (end < start) {  // a LF taken with the end before it
+    if (end + 6 < least) {  // a LF taken with the end before it
       bits &= bits - 1;
       continue;
     }
-    if (end - start - 6 >= span) break;  // too short, or a line to be cut
-    if (data[start + 2] != '.' || data[start + 5] != '.') break;
+    if (end - least >= span) break;  // too short, or a line to be cut
+    if (data[least - 4] != '.' || data[least - 1] != '.') break;
     if (data[end] != '\n' && data[end] != '\r') break;  // a possible marker, or another control byte
     // An end other than CR LF; a LF behind it is passed as the next mark,
-    // being in front of `start`.
-    start = end + 1 + (data[end + 1] == '\n' ? 1u : 0u);
+    // being in front of the next line.
+    least = end + 1 + (data[end + 1] == '\n' ? 1u : 0u) + 6;
     ++passed;
     bits &= bits - 1;
   }
 stop:
   count += passed;
-  return start;
+  return least - 6;
 }
 
 // Portable: byte by byte, for CPUs without a vector path here.
