@@ -115,7 +115,11 @@ void CheckSkip(std::string_view file, const std::vector<std::string>& whole) {
   std::size_t pos = 0, line = 0, counted = 0;
   while (pos < file.size()) {
     const std::size_t before = counted, lineBefore = line;
-    const std::size_t stop = SkipPlainLines(file.data(), file.size(), pos, kMaxLineLength, counted);
+    std::size_t clearTo = 0;
+    const std::size_t stop =
+        SkipPlainLines(file.data(), file.size(), pos, kMaxLineLength, counted, clearTo);
+    FUZZ_CHECK(stop <= clearTo && clearTo <= file.size());
+    FUZZ_CHECK(file.substr(stop, clearTo - stop).find_first_of("\r\n") == std::string_view::npos);
     for (; pos < stop; ++line) {
       FUZZ_CHECK(line < whole.size());
       FUZZ_CHECK(IsWellFormed(whole[line]) && !HasCallEndMarker(whole[line]));

@@ -128,11 +128,13 @@ inline bool MarkerAround(std::string_view line, std::size_t u) {
 /// a LF directly behind it is taken too; without one, `maxLength` bytes are
 /// the line. `atEnd`: the file has nothing beyond `data`, so a last line
 /// needs no end character. Ctrl-Z is an ordinary byte. With empty data at
-/// the end, the cut is empty (consumed 0).
+/// the end, the cut is empty (consumed 0). `from`: data[0, from) is known to
+/// hold no CR or LF, so the search begins there.
 inline LineCut CutLine(std::string_view data, bool atEnd,
-                       std::size_t maxLength = kMaxLineLength) {
+                       std::size_t maxLength = kMaxLineLength, std::size_t from = 0) {
   const std::size_t limit = data.size() < maxLength ? data.size() : maxLength;
-  const std::size_t end = line_detail::FindLineEnd(data.data(), limit);
+  if (from > limit) from = limit;
+  const std::size_t end = from + line_detail::FindLineEnd(data.data() + from, limit - from);
   if (end < limit) {
     if (end + 1 < data.size()) return {end, end + 1 + (data[end + 1] == '\n' ? 1u : 0u), false};
     if (atEnd) return {end, end + 1, false};

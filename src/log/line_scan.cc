@@ -27,8 +27,9 @@ constexpr std::uint16_t kCrLf = '\r' | '\n' << 8;
 template <typename Marks>
 [[gnu::always_inline]] inline std::size_t SkipWith(const char* data, std::size_t size,
                                                    std::size_t start, std::size_t span,
-                                                   std::size_t& count) {
+                                                   std::size_t& count, std::size_t& clearTo) {
   const std::size_t limit = size >= 64 + kScanOverhang ? (size - kScanOverhang) / 64 * 64 : 0;
+  clearTo = start;
   if (start >= limit) return start;
   std::size_t passed = 0;
   std::size_t base = start & ~std::size_t{63};  // byte of the word's bit 0
@@ -41,7 +42,10 @@ template <typename Marks>
     next_word:
       do {
         base += 64;
-        if (base >= limit) goto stop;  // the line's end is not in the words to be read
+        if (base >= limit) {  // the line's end is not in the words to be read
+          clearTo = limit;
+          goto stop;
+        }
         bits = Marks::Word(data + base);
       } while (bits == 0);
     }
@@ -62,6 +66,9 @@ template <typename Marks>
       bits &= bits - 1;
       continue;
     }
+    // The line is left to the reader, which may search its end from its
+    // first mark on.
+    clearTo = end;
     if (end - least >= span) break;  // too short, or a line to be cut
     if (data[least - 4] != '.' || data[least - 1] != '.') break;
     if (data[end] != '\n' && data[end] != '\r') break;  // a possible marker, or another control byte
@@ -73,6 +80,7 @@ template <typename Marks>
   }
 stop:
   count += passed;
+  if (clearTo < least - 6) clearTo = least - 6;
   return least - 6;
 }
 
@@ -88,8 +96,8 @@ struct PlainMarks {
 };
 
 std::size_t SkipPlain(const char* data, std::size_t size, std::size_t start, std::size_t span,
-                      std::size_t& count) {
-  return SkipWith<PlainMarks>(data, size, start, span, count);
+                      std::size_t& count, std::size_t& clearTo) {
+  return SkipWith<PlainMarks>(data, size, start, span, count, clearTo);
 }
 
 #if defined(KOSTBUCH_SCAN_X86)
@@ -116,8 +124,8 @@ struct Sse2Marks {
 
 __attribute__((target("sse2"))) std::size_t SkipSse2(const char* data, std::size_t size,
                                                      std::size_t start, std::size_t span,
-                                                     std::size_t& count) {
-  return SkipWith<Sse2Marks>(data, size, start, span, count);
+                                                     std::size_t& count, std::size_t& clearTo) {
+  return SkipWith<Sse2Marks>(data, size, start, span, count, clearTo);
 }
 
 struct Avx2Marks {
@@ -142,8 +150,8 @@ struct Avx2Marks {
 // loop uses; the check asks for them all the same.
 __attribute__((target("avx2,bmi,bmi2"))) std::size_t SkipAvx2(const char* data, std::size_t size,
                                                               std::size_t start, std::size_t span,
-                                                              std::size_t& count) {
-  return SkipWith<Avx2Marks>(data, size, start, span, count);
+                                                              std::size_t& count, std::size_t& clearTo) {
+  return SkipWith<Avx2Marks>(data, size, start, span, count, clearTo);
 }
 
 ScanPath BestPath() {
@@ -162,7 +170,7 @@ ScanPath BestPath() { return ScanPath::kPlain; }
 #endif  // KOSTBUCH_SCAN_X86
 
 using SkipFunction = std::size_t (*)(const char*, std::size_t, std::size_t, std::size_t,
-                                     std::size_t&);
+                                     std::size_t&, std::size_t&);
 
 SkipFunction FunctionOf(ScanPath path) {
   switch (path) {
@@ -190,10 +198,10 @@ Choice& Chosen() {
 }  // namespace
 
 std::size_t SkipPlainLines(const char* data, std::size_t size, std::size_t start,
-                           std::size_t maxLength, std::size_t& count) {
+                           std::size_t maxLength, std::size_t& count, std::size_t& clearTo) {
   // The lines passed are 6 <= length < maxLength long: length - 6 < span.
   const std::size_t span = maxLength > 6 ? maxLength - 6 : 0;
-  return Chosen().skip(data, size, start, span, count);
+  return Chosen().skip(data, size, start, span, count, clearTo);
 }
 
 ScanPath ActiveScanPath() { return Chosen().path; }

@@ -19,9 +19,11 @@ inline constexpr std::size_t kScanOverhang = 5;
 /// call-end marker. Stops before any other line, and before one whose end
 /// is not in the words it may read: the 64-byte words from data[0] that
 /// have kScanOverhang bytes behind them within `size`. Adds the lines passed
-/// to `count`; returns where it stopped.
+/// to `count`; returns where it stopped. `clearTo`: the bytes from there to
+/// this index hold no CR or LF, so a search for the stopped line's end may
+/// begin there.
 std::size_t SkipPlainLines(const char* data, std::size_t size, std::size_t start,
-                           std::size_t maxLength, std::size_t& count);
+                           std::size_t maxLength, std::size_t& count, std::size_t& clearTo);
 
 enum class ScanPath { kPlain, kSse2, kAvx2 };
 

@@ -63,10 +63,23 @@ void CheckEveryStart(const std::string& data, std::size_t maxLength) {
     EXPECT_EQ(ActiveScanPath(), path);
     for (std::size_t start : starts) {
       Skip got{0, 7};
-      got.stop = SkipPlainLines(data.data(), data.size(), start, maxLength, got.count);
+      std::size_t clearTo = 0;
+      got.stop = SkipPlainLines(data.data(), data.size(), start, maxLength, got.count, clearTo);
       got.count -= 7;  // added to what the count held
       const Skip want = ReferenceSkip(data, start, maxLength);
       ASSERT_EQ(got, want) << "from " << start;
+      // No line end in front of clearTo, so the stopped line cuts the same
+      // when its end is searched from there.
+      ASSERT_GE(clearTo, got.stop);
+      ASSERT_LE(clearTo, data.size());
+      const std::string_view rest = std::string_view(data).substr(got.stop);
+      ASSERT_EQ(rest.substr(0, clearTo - got.stop).find_first_of("\r\n"), std::string_view::npos)
+          << "from " << start;
+      const LineCut whole = CutLine(rest, false, maxLength);
+      const LineCut hinted = CutLine(rest, false, maxLength, clearTo - got.stop);
+      ASSERT_EQ(hinted.length, whole.length);
+      ASSERT_EQ(hinted.consumed, whole.consumed);
+      ASSERT_EQ(hinted.needMore, whole.needMore);
     }
   }
 }
@@ -126,9 +139,11 @@ TEST(SkipPlainLinesTest, StopsBeforeACallEndLine) {
   for (int i = 0; i < 10; ++i) data += plain;
   for (ScanPath path : AvailableScanPaths()) {
     ScopedScanPathForTesting scoped(path);
-    std::size_t count = 0;
-    EXPECT_EQ(SkipPlainLines(data.data(), data.size(), 0, kMaxLineLength, count), callAt);
+    std::size_t count = 0, clearTo = 0;
+    EXPECT_EQ(SkipPlainLines(data.data(), data.size(), 0, kMaxLineLength, count, clearTo), callAt);
     EXPECT_EQ(count, 10u);
+    // The first mark of the call line: the 0x84 of its marker.
+    EXPECT_EQ(clearTo, callAt + call.find('\x84', 20));
   }
 }
 

@@ -204,12 +204,16 @@ TEST(CutLineTest, AgreesWithTheRulesOnRandomBytes) {
   for (int round = 0; round < 20000; ++round) {
     const unsigned endEvery = 2 + random() % 300;
     const std::string data = RandomBytes(random, random() % 600, endEvery);
+    // The search may begin anywhere in front of the first end character.
+    const std::size_t clear = std::min(data.find_first_of("\r\n"), data.size());
+    const std::size_t from = clear == 0 ? 0 : random() % (clear + 1);
     for (bool atEnd : {false, true}) {
       const LineCut want = ReferenceCut(data, atEnd);
-      const LineCut got = CutLine(data, atEnd);
-      ASSERT_EQ(got.needMore, want.needMore) << "round " << round;
-      ASSERT_EQ(got.length, want.length) << "round " << round;
-      ASSERT_EQ(got.consumed, want.consumed) << "round " << round;
+      for (const LineCut& got : {CutLine(data, atEnd), CutLine(data, atEnd, kMaxLineLength, from)}) {
+        ASSERT_EQ(got.needMore, want.needMore) << "round " << round;
+        ASSERT_EQ(got.length, want.length) << "round " << round;
+        ASSERT_EQ(got.consumed, want.consumed) << "round " << round;
+      }
     }
   }
 }

@@ -18,7 +18,7 @@ void LogReader::Close() {
   if (open_) CloseFile(file_);  // unchecked, as every close of a log
   open_ = false;
   buffer_.reset();
-  capacity_ = begin_ = end_ = 0;
+  capacity_ = begin_ = end_ = clearFrom_ = clearTo_ = 0;
   atEnd_ = false;
   lineNumber_ = 0;
   error_ = 0;
@@ -30,6 +30,7 @@ int LogReader::Refill() {
   if (begin_ != 0 && unread != 0) std::memmove(buffer_.get(), buffer_.get() + begin_, unread);
   begin_ = 0;
   end_ = unread;
+  clearFrom_ = clearTo_ = 0;
   if (end_ == capacity_) {
     // Only a reader of whole lines gets here: one line fills the buffer.
     auto larger = std::make_unique_for_overwrite<char[]>(2 * capacity_);
@@ -54,7 +55,8 @@ ReadStatus LogReader::Next(LogLine& line) {
   if (end != ReadStatus::kLine) return end;
   for (;;) {
     const std::string_view data(buffer_.get() + begin_, end_ - begin_);
-    const LineCut cut = CutLine(data, atEnd_, maxLineLength_);
+    const std::size_t clear = clearFrom_ == begin_ && clearTo_ > begin_ ? clearTo_ - begin_ : 0;
+    const LineCut cut = CutLine(data, atEnd_, maxLineLength_, clear);
     if (!cut.needMore) {
       line.text = data.substr(0, cut.length);
       line.number = ++lineNumber_;

@@ -84,6 +84,10 @@ class LogReader {
   std::size_t begin_ = 0;  // first unread byte in buffer
   std::size_t end_ = 0;    // one past the last buffered byte
   bool atEnd_ = false;     // the file has delivered its last byte
+  // data[clearFrom_, clearTo_) holds no line end, as the last passing over
+  // plain lines found; Next's search for the end begins behind it.
+  std::size_t clearFrom_ = 0;
+  std::size_t clearTo_ = 0;
   std::int64_t lineNumber_ = 0;
   int error_ = 0;
 };
@@ -95,7 +99,8 @@ inline ReadStatus LogReader::AtEnd() {
 
 inline std::size_t LogReader::SkipPlainLines() {
   std::size_t passed = 0;
-  begin_ = ::SkipPlainLines(buffer_.get(), end_, begin_, maxLineLength_, passed);
+  begin_ = ::SkipPlainLines(buffer_.get(), end_, begin_, maxLineLength_, passed, clearTo_);
+  clearFrom_ = begin_;
   lineNumber_ += static_cast<std::int64_t>(passed);
   return passed;
 }
