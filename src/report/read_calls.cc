@@ -55,6 +55,9 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
     reader.Attach(file);
     LogLine line;
     for (;;) {
+      // Well-formed lines without the marker would pass the judge unseen:
+      // they are only counted.
+      reader.SkipPlainLines();
       const ReadStatus status = reader.Next(line);
       if (status == ReadStatus::kEnd) break;
       if (status != ReadStatus::kLine) {
