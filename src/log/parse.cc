@@ -324,6 +324,12 @@ inline std::int32_t ClockSeconds(std::uint64_t t) {
                                    (pairs >> 48 & 0xFF));
 }
 
+// d,dd read as one word, as IsClockTime tests its digits.
+inline bool IsDigitCommaDigitDigit(std::uint32_t word) {
+  return (word & 0xF0F0'FFF0) == WordOf("0,00") &&
+         ((word + 0x0606'0006) & 0xF0F0'00F0) == (WordOf("0,00") & 0xF0F0'00F0);
+}
+
 #if defined(__SSE2__)
 // The first "'" in [p, limit), or limit; the 16 bytes in front of limit lie
 // in the line. Names and numbers are short: one step of 16 bytes mostly
@@ -414,18 +420,28 @@ bool ParseUsualCallFields(std::string_view line, std::uint8_t device, CallRecord
     // The cost: digits "," digits, then ", " in front of "Dauer".
     const char* const costEnd = dauer - 2;
     const auto costSize = static_cast<std::size_t>(costEnd - p);
-    if (Load2(costEnd) != WordOf(", ") || costSize < 3 ||
-        costSize > kCostTextCapacity || !IsDigit(*p))
+    if (Load2(costEnd) != WordOf(", ") || costSize < 3 || costSize > kCostTextCapacity)
       return false;
-    std::uint64_t whole = DigitOf(*p);
-    while (IsDigit(*++p)) whole = whole * 10 + DigitOf(*p);
-    if (*p != ',') return false;
-    const char* const fraction = ++p;
-    for (; IsDigit(*p); ++p) whole = whole * 10 + DigitOf(*p);
-    if (p != costEnd || p == fraction) return false;
+    std::uint32_t whole;  // the digits as one number: at most 8 of them
+    std::size_t fractionDigits;
+    const std::uint32_t four = Load4(p);
+    if (costSize == 4 && IsDigitCommaDigitDigit(four)) {
+      // The most common cost, below ten marks, in one word.
+      whole = (four & 0xF) * 100 + (four >> 16 & 0xF) * 10 + (four >> 24 & 0xF);
+      fractionDigits = 2;
+    } else {
+      if (!IsDigit(*p)) return false;
+      whole = DigitOf(*p);
+      while (IsDigit(*++p)) whole = whole * 10 + DigitOf(*p);
+      if (*p != ',') return false;
+      const char* const fraction = ++p;
+      for (; IsDigit(*p); ++p) whole = whole * 10 + DigitOf(*p);
+      if (p != costEnd || p == fraction) return false;
+      fractionDigits = static_cast<std::size_t>(costEnd - fraction);
+    }
     // As RealFromText: both numbers exact doubles, one rounding.
     static constexpr double kPowerOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
-    cost = static_cast<double>(whole) / kPowerOfTen[costEnd - fraction];
+    cost = static_cast<double>(whole) / kPowerOfTen[fractionDigits];
   }
 
   // Texts are copied whole from the line, which always holds the bytes
@@ -439,10 +455,10 @@ bool ParseUsualCallFields(std::string_view line, std::uint8_t device, CallRecord
   static_assert(sizeof call.number.bytes <= kTail);
   call.device = device;
   setText(call.deviceName, name, nameEnd);
-  // dd.mm.yy -> yymmdd
-  const std::uint64_t date = Load8(d);
-  const std::uint64_t key = date >> 48 | (date >> 24 & 0xFFFF) << 16 | (date & 0xFFFF) << 32;
-  std::memcpy(call.date.bytes, &key, sizeof call.date.bytes);
+  // dd.mm.yy -> yymmdd, two bytes at a time
+  std::memcpy(call.date.bytes, d + 6, 2);
+  std::memcpy(call.date.bytes + 2, d + 3, 2);
+  std::memcpy(call.date.bytes + 4, d, 2);
   call.date.size = sizeof call.date.bytes;
   std::memcpy(call.time.bytes, d + 9, sizeof call.time.bytes);
   call.time.size = sizeof call.time.bytes;

@@ -267,6 +267,14 @@ TEST(ParseCallFieldsTest, ShortWayEqualsFieldSteps) {
       head + "'Fax' '0123', 1 Einheiten, 0,12; Dauer 00:00:01" + tail,
       head + "'Fax' '0123', 1 Einheiten, 0,1,2, Dauer 00:00:01" + tail,
       head + "'Fax' '0123', 1 Einheiten, 012, Dauer 00:00:01" + tail,    // no comma
+      head + "'Fax' '0123', 1 Einheiten, 9,99, Dauer 00:00:01" + tail,   // d,dd in one word
+      head + "'Fax' '0123', 1 Einheiten, 10,2, Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', 1 Einheiten, 0,1:, Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', 1 Einheiten, 0,:1, Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', 1 Einheiten, /,12, Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', 1 Einheiten, 0.12, Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', 1 Einheiten, 0,,1, Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', 1 Einheiten, ,012, Dauer 00:00:01" + tail,
       head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 00:00:01 " + kMarker + " ",
       head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 00:00:01" + kMarker,
       head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 00:00:01" + tail + "x",
