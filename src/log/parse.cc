@@ -333,8 +333,8 @@ inline bool IsDigitCommaDigitDigit(std::uint32_t word) {
 #if defined(__SSE2__)
 // The first "'" in [p, limit), or limit; the 16 bytes in front of limit lie
 // in the line. Names and numbers are short: one step of 16 bytes mostly
-// finds their end.
-inline const char* FindQuote(const char* p, const char* limit) {
+// finds their end. Inlined, as the byte searches of the line cutter are.
+[[gnu::always_inline]] inline const char* FindQuote(const char* p, const char* limit) {
   const __m128i quote = _mm_set1_epi8('\'');
   auto hits = [&quote](const char* from) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
