@@ -305,20 +305,18 @@ inline bool SameBytes(const char* p, std::string_view text) {
   return Load8(p + n - 8) == Load8(text.data() + n - 8);
 }
 
-// hh:mm:ss read as one word: the colons in bytes 2 and 5, a digit in every
-// other byte (high half 3, and adding 6 to the low half carries nothing).
-inline bool IsClockTime(std::uint64_t t) {
-  constexpr std::uint64_t kHighHalves = 0xF0F0'FFF0'F0FF'F0F0;
-  constexpr std::uint64_t kSixes = 0x0606'0006'0600'0606;
-  constexpr std::uint64_t kDigitHighHalves = 0xF0F0'00F0'F000'F0F0;
-  return (t & kHighHalves) == WordOf("00:00:00") &&
-         ((t + kSixes) & kDigitHighHalves) == (WordOf("00:00:00") & kDigitHighHalves);
+// hh:mm:ss read as one word, less the bytes of "00:00:00": the digits
+// become their values, the colons 0. A digit's byte must then be below 10
+// (no high half set, none set by adding 6), a colon's 0 (none set by adding
+// 15). A byte that carries into the next has its own high half set.
+inline std::uint64_t ClockDigits(std::uint64_t t) { return t ^ WordOf("00:00:00"); }
+inline bool IsClockTime(std::uint64_t digits) {
+  return ((digits | (digits + 0x0606'0F06'060F'0606)) & 0xF0F0'F0F0'F0F0'F0F0) == 0;
 }
 
-// Seconds of a word that IsClockTime: each pair of digits as one number in
-// its first byte, then the three numbers.
-inline std::int32_t ClockSeconds(std::uint64_t t) {
-  const std::uint64_t digits = t & 0x0F0F'000F'0F00'0F0F;
+// Seconds of ClockDigits that IsClockTime: each pair of digits as one
+// number in its first byte, then the three numbers.
+inline std::int32_t ClockSeconds(std::uint64_t digits) {
   const std::uint64_t pairs = digits * 10 + (digits >> 8);  // no byte exceeds 99
   return static_cast<std::int32_t>((pairs & 0xFF) * 3600 + (pairs >> 24 & 0xFF) * 60 +
                                    (pairs >> 48 & 0xFF));
@@ -381,7 +379,7 @@ bool ParseUsualCallFields(std::string_view line, std::uint8_t device, CallRecord
   if ((Load8(dauer) & 0xFFFF'FFFF'FFFF) != WordOf("Dauer ") ||
       Load8(end - 14) != WordOf(kEnd.substr(0, 8)) || Load8(end - 8) != WordOf(kEnd.substr(6)))
     return false;
-  const std::uint64_t length = Load8(dauer + 6);
+  const std::uint64_t length = ClockDigits(Load8(dauer + 6));
   if (!IsClockTime(length)) return false;
 
   // 'name' 'number', as TakeDeviceName and TakeNumber take them; no quote

@@ -287,6 +287,11 @@ TEST(ParseCallFieldsTest, ShortWayEqualsFieldSteps) {
       head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 00:/0:01" + tail,
       head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 00:00:0:" + tail,
       head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 00-00-01" + tail,
+      head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 00800:01" + tail,   // digits for colons
+      head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 00:00901" + tail,
+      head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 00;00:01" + tail,
+      head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 00:00:\xff" "1" + tail,
+      head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 0\xf0:00:01" + tail,
       head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 99:59:59" + tail,
       head + "'Fax' '0123', keine Einheiten, 0,12, Dauer 00:00:01" + tail,
       head + "'Fax' '0123', keine Einheiten,  Dauer 00:00:01" + tail,
