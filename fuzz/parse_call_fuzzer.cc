@@ -31,6 +31,12 @@ bool SameText(const FixedText<N>& a, const FixedText<N>& b) {
   return TextView(a) == TextView(b);
 }
 
+// Every byte of the field, those behind a text's size included.
+template <typename T>
+bool SameBytes(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 bool SameCost(double a, double b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -107,6 +113,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(SameCost(expected.cost, stepwise.cost));
   FUZZ_CHECK(expected.duration == stepwise.duration);
   FUZZ_CHECK(expected.device == stepwise.device && expected.next == nullptr);
+  // A record that comes with its fields unset gets every byte of them
+  // written: parsed over other bytes, it equals the one parsed over zeros.
+  CallRecord overBytes;
+  std::memset(static_cast<void*>(&overBytes), 0xA5, sizeof overBytes);
+  ParseCallFields(line, device, overBytes);
+  FUZZ_CHECK(overBytes.device == expected.device && overBytes.next == nullptr);
+  FUZZ_CHECK(SameBytes(overBytes.deviceName, expected.deviceName));
+  FUZZ_CHECK(SameBytes(overBytes.date, expected.date));
+  FUZZ_CHECK(SameBytes(overBytes.time, expected.time));
+  FUZZ_CHECK(SameBytes(overBytes.number, expected.number));
+  FUZZ_CHECK(SameCost(overBytes.cost, expected.cost));
+  FUZZ_CHECK(overBytes.duration == expected.duration);
   const DeviceRecord& record = *state.devices[device - kFirstDevice];
   FUZZ_CHECK(record.device == device);
   FUZZ_CHECK(!std::isnan(expected.cost));

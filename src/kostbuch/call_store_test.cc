@@ -144,6 +144,29 @@ TEST(StoreTest, RunsOutWithoutOverrunningItsBlock) {
   EXPECT_EQ(again->cost, 0);
 }
 
+TEST(StoreTest, UnsetCallsTakeTheSameRoom) {
+  Store store;
+  ReserveStore(store, 4096);
+  std::vector<CallRecord*> calls;
+  while (CallRecord* c = AllocateUnsetCall(store)) {
+    calls.push_back(c);
+    ASSERT_LE(store.top, store.capacity);
+  }
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(AllocateCall(store), nullptr);
+  EXPECT_LT(StoreFreeBytes(store), 2 * sizeof(CallRecord));
+  // Freed, the room goes to the next record of either kind.
+  const std::size_t full = StoreFreeBytes(store);
+  FreeCall(store, calls.back());
+  EXPECT_GT(StoreFreeBytes(store), full);
+  EXPECT_EQ(AllocateUnsetCall(store), calls.back());
+  EXPECT_EQ(StoreFreeBytes(store), full);
+  FreeCall(store, calls.front());
+  CallRecord* zeroed = AllocateCall(store);
+  EXPECT_EQ(zeroed, calls.front());
+  EXPECT_EQ(zeroed->next, nullptr);
+}
+
 TEST(StoreTest, ClearRunStateKeepsTheReservation) {
   RunState state;
   ReserveStore(state.store, 1 << 16);

@@ -70,7 +70,8 @@ bool ReadLogLine(RunState& state, std::string_view& line) {
 void CloseLog(RunState& state) { state.log.Close(); }
 
 void ParseCallLine(RunState& state, std::string_view line, std::uint8_t device) {
-  CallRecord* call = AllocateCall(state.store);
+  // ParseCallFields sets every byte of the record, so it comes unfilled.
+  CallRecord* call = AllocateUnsetCall(state.store);
   // The reserve kept before each line leaves room for this record.
   if (call == nullptr) return;
   ParseCallFields(line, device, *call);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "platform/memory.h"
@@ -14,6 +15,9 @@ constexpr std::size_t RoundUp(std::size_t n) { return (n + 15) & ~std::size_t{15
 constexpr std::size_t kCallBytes = RoundUp(sizeof(CallRecord));
 constexpr std::size_t kDeviceBytes = RoundUp(sizeof(DeviceRecord));
 static_assert(sizeof(FreeBlock) <= kCallBytes && sizeof(FreeBlock) <= kDeviceBytes);
+// AllocateUnsetCall's record begins its life with the bytes under it, which
+// only a type of implicit lifetime does.
+static_assert(std::is_aggregate_v<CallRecord> && std::is_trivially_destructible_v<CallRecord>);
 
 void* Take(Store& store, FreeBlock** free_list, std::size_t bytes) {
   void* place = nullptr;
@@ -70,6 +74,14 @@ std::size_t StoreFreeBytes(const Store& store) {
 CallRecord* AllocateCall(Store& store) {
   void* place = Take(store, &store.freeCalls, kCallBytes);
   return place == nullptr ? nullptr : new (place) CallRecord{};
+}
+
+CallRecord* AllocateUnsetCall(Store& store) {
+  void* place = Take(store, &store.freeCalls, kCallBytes);
+  if (place == nullptr) return nullptr;
+  // An array of bytes begun in the room holds the record (a plain aggregate)
+  // without a constructor writing fields the caller writes again.
+  return std::launder(reinterpret_cast<CallRecord*>(new (place) std::byte[kCallBytes]));
 }
 
 DeviceRecord* AllocateDevice(Store& store) {

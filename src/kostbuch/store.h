@@ -48,6 +48,10 @@ std::size_t StoreFreeBytes(const Store& store);
 /// Zero-filled records; null when the store has no room left. Device
 /// records go only with the whole store (EmptyStore).
 CallRecord* AllocateCall(Store& store);
+/// A call record whose fields are all unset, for a caller that sets every
+/// one, every byte of its texts included, before any is read (as
+/// ParseCallFields does); null when the store has no room left.
+CallRecord* AllocateUnsetCall(Store& store);
 DeviceRecord* AllocateDevice(Store& store);
 void FreeCall(Store& store, CallRecord* call);
 

@@ -1,5 +1,6 @@
 #include "log/parse.h"
 
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -7,6 +8,10 @@
 #include <limits>
 
 #include "log/line.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -261,127 +266,208 @@ std::int32_t TakeDuration(std::string_view& rest) {
 
 namespace {
 
+// Line bytes as little-endian words, for compares with the usual texts in
+// one step each.
+inline std::uint64_t Load8(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+inline std::uint32_t Load4(const char* p) {
+  std::uint32_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+inline std::uint16_t Load2(const char* p) {
+  std::uint16_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// The bytes of `text` (at most 8) as Load8 and its kin read them.
+consteval std::uint64_t WordOf(std::string_view text) {
+  std::uint64_t word = 0;
+  for (std::size_t i = text.size(); i-- > 0;) word = word << 8 | static_cast<unsigned char>(text[i]);
+  return word;
+}
+
+inline bool IsDigit(char c) { return static_cast<unsigned char>(c) - unsigned{'0'} < 10u; }
+inline unsigned DigitOf(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
+
 // The n bytes at p equal `text` (4 <= n): loads of 8 or 4 bytes, the last
 // one overlapping, where a library call for a few bytes would cost more.
 inline bool SameBytes(const char* p, std::string_view text) {
   const std::size_t n = text.size();
-  auto load = [](const char* from, auto word) {
-    std::memcpy(&word, from, sizeof word);
-    return word;
-  };
   if (n < 8)
-    return load(p, std::uint32_t{}) == load(text.data(), std::uint32_t{}) &&
-           load(p + n - 4, std::uint32_t{}) == load(text.data() + n - 4, std::uint32_t{});
+    return Load4(p) == Load4(text.data()) && Load4(p + n - 4) == Load4(text.data() + n - 4);
   for (std::size_t i = 0; i + 8 < n; i += 8)
-    if (load(p + i, std::uint64_t{}) != load(text.data() + i, std::uint64_t{})) return false;
-  return load(p + n - 8, std::uint64_t{}) == load(text.data() + n - 8, std::uint64_t{});
+    if (Load8(p + i) != Load8(text.data() + i)) return false;
+  return Load8(p + n - 8) == Load8(text.data() + n - 8);
 }
 
-// The fields of a call line of the usual shape, with the result of the
-// field steps below taken the short way: fields apart by the usual single
-// blanks and commas, a cost of digits "," digits that fits the cost text (or
-// "keine Einheiten"), "Dauer" and a length hh:mm:ss. False, with `call`
-// unfinished, for any other line.
-bool ParseUsualCallFields(std::string_view line, CallRecord& call) {
+// hh:mm:ss read as one word, less the bytes of "00:00:00": the digits
+// become their values, the colons 0. A digit's byte must then be below 10
+// (no high half set, none set by adding 6), a colon's 0 (none set by adding
+// 15). A byte that carries into the next has its own high half set.
+inline std::uint64_t ClockDigits(std::uint64_t t) { return t ^ WordOf("00:00:00"); }
+inline bool IsClockTime(std::uint64_t digits) {
+  return ((digits | (digits + 0x0606'0F06'060F'0606)) & 0xF0F0'F0F0'F0F0'F0F0) == 0;
+}
+
+// Seconds of ClockDigits that IsClockTime: each pair of digits as one
+// number in its first byte, then the three numbers.
+inline std::int32_t ClockSeconds(std::uint64_t digits) {
+  const std::uint64_t pairs = digits * 10 + (digits >> 8);  // no byte exceeds 99
+  return static_cast<std::int32_t>((pairs & 0xFF) * 3600 + (pairs >> 24 & 0xFF) * 60 +
+                                   (pairs >> 48 & 0xFF));
+}
+
+// d,dd read as one word, as IsClockTime tests its digits.
+inline bool IsDigitCommaDigitDigit(std::uint32_t word) {
+  return (word & 0xF0F0'FFF0) == WordOf("0,00") &&
+         ((word + 0x0606'0006) & 0xF0F0'00F0) == (WordOf("0,00") & 0xF0F0'00F0);
+}
+
+#if defined(__SSE2__)
+// The first "'" in [p, limit), or limit; the 16 bytes in front of limit lie
+// in the line. Names and numbers are short: one step of 16 bytes mostly
+// finds their end. Inlined, as the byte searches of the line cutter are.
+[[gnu::always_inline]] inline const char* FindQuote(const char* p, const char* limit) {
+  const __m128i quote = _mm_set1_epi8('\'');
+  auto hits = [&quote](const char* from) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)));
+  };
+  for (; limit - p >= 16; p += 16) {
+    const unsigned found = hits(p);
+    if (found != 0) return p + std::countr_zero(found);
+  }
+  if (p >= limit) return limit;
+  // The rest by the 16 bytes that end at the limit, those in front of p shifted out.
+  const unsigned found = hits(limit - 16) >> (16 - (limit - p));
+  return found != 0 ? p + std::countr_zero(found) : limit;
+}
+#else
+inline const char* FindQuote(const char* p, const char* limit) {
+  if (p >= limit) return limit;
+  const void* hit = std::memchr(p, '\'', static_cast<std::size_t>(limit - p));
+  return hit != nullptr ? static_cast<const char*>(hit) : limit;
+}
+#endif
+
+// A call line of the usual shape, its fields taken the short way:
+//   dd.mm.yy hh:mm:ss   DD 'name' 'number', <units>, <cost>, Dauer hh:mm:ss Gesprächsende
+// with the fields apart by single blanks and commas, units as digits and a
+// word without "k" (or "keine Einheiten" and no cost), a cost of digits ","
+// digits that fits the cost text. The line's end is tested first, so the
+// fields are found from the front and their end is known. Writes every
+// byte of every field of `call` and returns true; false, with `call`
+// unfinished, for any other line (the field steps take those).
+bool ParseUsualCallFields(std::string_view line, std::uint8_t device, CallRecord& call) {
 #if FLT_EVAL_METHOD == 0
-  const std::size_t n = line.size();
-  // Without blanks at the end, no step's trimming reaches the end.
-  if (n < 25 || line[n - 1] == ' ') return false;
-  const char* const end = line.data() + n;
-  auto find = [end](const char* p, char c) {
-    return p + line_detail::FindByte(p, static_cast<std::size_t>(end - p), c);
-  };
-  auto holdsK = [](const char* from, const char* to) {
-    const auto size = static_cast<std::size_t>(to - from);
-    return line_detail::FindByte(from, size, 'k') != size;
-  };
-  auto isTime = [](const char* t) {
-    return t[2] == ':' && t[5] == ':' && IsDecimalDigit(t[0]) && IsDecimalDigit(t[1]) &&
-           IsDecimalDigit(t[3]) && IsDecimalDigit(t[4]) && IsDecimalDigit(t[6]) &&
-           IsDecimalDigit(t[7]);
-  };
-  // A text copied whole where the line holds the bytes: a copy of fixed
-  // size is cheaper than an exact one, and only `size` bytes count.
-  auto setText = [end](auto& text, const char* from, const char* to) {
-    if (end - from >= static_cast<std::ptrdiff_t>(sizeof text.bytes)) {
-      std::memcpy(text.bytes, from, sizeof text.bytes);
-      const auto n = static_cast<std::size_t>(to - from);
-      text.size = static_cast<std::uint8_t>(n < sizeof text.bytes ? n : sizeof text.bytes);
-    } else {
-      SetText(text, std::string_view(from, static_cast<std::size_t>(to - from)));
-    }
-  };
-  auto seconds = [](const char* t) {
-    auto two = [t](int i) { return (t[i] - '0') * 10 + (t[i + 1] - '0'); };
-    return two(0) * 3600 + two(3) * 60 + two(6);
-  };
-  constexpr std::string_view kDauer = "Dauer ";
+  if constexpr (std::endian::native != std::endian::little) return false;
   constexpr std::string_view kKeine = "keine Einheiten, Dauer ";
-  constexpr std::string_view kUnits = "Einheiten,";
   constexpr std::string_view kEnd = " Gespr\x84" "chsende";
+  // "Dauer hh:mm:ss Gesprächsende"
+  constexpr std::ptrdiff_t kTail = 6 + 8 + kEnd.size();
+  // The shortest usual line is longer; this keeps every load below inside it.
+  constexpr std::size_t kShortest = 64;
+  if (line.size() < kShortest) return false;
+  const char* const d = line.data();
+  const char* const end = d + line.size();
+  const char* const dauer = end - kTail;
+  if ((Load8(dauer) & 0xFFFF'FFFF'FFFF) != WordOf("Dauer ") ||
+      Load8(end - 14) != WordOf(kEnd.substr(0, 8)) || Load8(end - 8) != WordOf(kEnd.substr(6)))
+    return false;
+  const std::uint64_t length = ClockDigits(Load8(dauer + 6));
+  if (!IsClockTime(length)) return false;
 
-  // 'name' 'number', as TakeDeviceName and TakeNumber take them.
-  const char* p = line.data() + 24;
-  const char* q = find(p, '\'');
-  if (end - q < 3 || q[1] != ' ' || q[2] != '\'') return false;
-  setText(call.deviceName, p, q);
-  p = q + 3;
-  q = find(p, '\'');
-  if (end - q < 4 || q[1] != ',' || q[2] != ' ') return false;
-  setText(call.number, p, q);
-  p = q + 3;
+  // 'name' 'number', as TakeDeviceName and TakeNumber take them; no quote
+  // stands in the end tested above.
+  const char* const name = d + 24;
+  const char* const nameEnd = FindQuote(name, dauer);
+  if (nameEnd == dauer || Load2(nameEnd + 1) != WordOf(" '")) return false;
+  const char* const number = nameEnd + 3;
+  const char* const numberEnd = FindQuote(number, dauer);
+  if (numberEnd == dauer || Load2(numberEnd + 1) != WordOf(", ")) return false;
+  const char* const units = numberEnd + 3;
 
-  if (static_cast<std::size_t>(end - p) >= kKeine.size() + 8 &&
-      SameBytes(p, kKeine)) {
-    // No units, no cost; the length behind the first "Dauer".
-    p += kKeine.size();
-    if (!isTime(p)) return false;
-    call.cost = 0.0;
-    call.duration = seconds(p);
-    return true;
-  }
-  // Units: digits, a blank, a word and a blank. "keine" needs a "k".
-  if (!IsDecimalDigit(*p)) return false;
-  while (p != end && IsDecimalDigit(*p)) ++p;
-  if (end - p < 2 || *p != ' ' || p[1] == ' ') return false;
-  ++p;
-  if (end - p >= static_cast<std::ptrdiff_t>(kUnits.size()) + 1 && SameBytes(p, kUnits) &&
-      p[kUnits.size()] == ' ') {
-    q = p + kUnits.size();
+  double cost = 0.0;
+  if (*units == 'k') {
+    // No units, no cost; the length behind the first "Dauer" is the one at the end.
+    if (end - units != static_cast<std::ptrdiff_t>(kKeine.size()) + 8 + 14 ||
+        !SameBytes(units, kKeine))
+      return false;
   } else {
-    q = find(p, ' ');
-    if (holdsK(p, q)) return false;
+    // Units: digits, a blank, a word and a blank. "keine" needs a "k". The
+    // "D" of "Dauer" ends every run of digits.
+    const char* p = units;
+    if (!IsDigit(*p)) return false;
+    while (IsDigit(*++p)) {
+    }
+    if (*p != ' ') return false;
+    ++p;
+    if (Load8(p) == WordOf("Einheite") && Load4(p + 7) == WordOf("en, ")) {
+      p += 11;
+    } else {
+      if (*p == ' ') return false;
+      for (; *p != ' '; ++p)  // the blank in front of the length ends it
+        if (*p == 'k') return false;
+      ++p;
+    }
+    // The cost: digits "," digits, then ", " in front of "Dauer".
+    const char* const costEnd = dauer - 2;
+    const auto costSize = static_cast<std::size_t>(costEnd - p);
+    if (Load2(costEnd) != WordOf(", ") || costSize < 3 || costSize > kCostTextCapacity)
+      return false;
+    std::uint32_t whole;  // the digits as one number: at most 8 of them
+    std::size_t fractionDigits;
+    const std::uint32_t four = Load4(p);
+    if (costSize == 4 && IsDigitCommaDigitDigit(four)) {
+      // The most common cost, below ten marks, in one word.
+      whole = (four & 0xF) * 100 + (four >> 16 & 0xF) * 10 + (four >> 24 & 0xF);
+      fractionDigits = 2;
+    } else {
+      if (!IsDigit(*p)) return false;
+      whole = DigitOf(*p);
+      while (IsDigit(*++p)) whole = whole * 10 + DigitOf(*p);
+      if (*p != ',') return false;
+      const char* const fraction = ++p;
+      for (; IsDigit(*p); ++p) whole = whole * 10 + DigitOf(*p);
+      if (p != costEnd || p == fraction) return false;
+      fractionDigits = static_cast<std::size_t>(costEnd - fraction);
+    }
+    // As RealFromText: both numbers exact doubles, one rounding.
+    static constexpr double kPowerOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+    cost = static_cast<double>(whole) / kPowerOfTen[fractionDigits];
   }
-  if (end - q < 2 || q[1] == ' ') return false;
-  p = q + 1;
 
-  // The cost: digits "," digits "," and a blank.
-  std::uint64_t whole = 0;
-  const char* const costFrom = p;
-  for (; p != end && IsDecimalDigit(*p); ++p) whole = whole * 10 + static_cast<unsigned>(*p - '0');
-  const auto intDigits = static_cast<std::size_t>(p - costFrom);
-  if (intDigits == 0 || p == end || *p != ',') return false;
-  const char* const fractionFrom = ++p;
-  for (; p != end && IsDecimalDigit(*p); ++p) whole = whole * 10 + static_cast<unsigned>(*p - '0');
-  const auto fractionDigits = static_cast<std::size_t>(p - fractionFrom);
-  if (fractionDigits == 0 || intDigits + 1 + fractionDigits > kCostTextCapacity) return false;
-  if (end - p < 2 + static_cast<std::ptrdiff_t>(kDauer.size()) + 8 || p[0] != ',' || p[1] != ' ')
-    return false;
-  p += 2;
-  if (!SameBytes(p, kDauer)) return false;
-  p += kDauer.size();
-  if (!isTime(p)) return false;
-  const char* const tail = p + 8;
-  if (!(end - tail == static_cast<std::ptrdiff_t>(kEnd.size()) && SameBytes(tail, kEnd)) &&
-      holdsK(tail, end))
-    return false;
-  // As RealFromText: both numbers exact doubles, one rounding.
-  static constexpr double kPowerOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
-  call.cost = static_cast<double>(whole) / kPowerOfTen[fractionDigits];
-  call.duration = seconds(p);
+  // Texts are copied whole from the line, which always holds the bytes
+  // behind them: a copy of fixed size is cheaper than an exact one.
+  auto setText = [](auto& text, const char* from, const char* to) {
+    std::memcpy(text.bytes, from, sizeof text.bytes);
+    const auto n = static_cast<std::size_t>(to - from);
+    text.size = static_cast<std::uint8_t>(n < sizeof text.bytes ? n : sizeof text.bytes);
+  };
+  static_assert(24 + sizeof call.deviceName.bytes <= kShortest);
+  static_assert(sizeof call.number.bytes <= kTail);
+  call.device = device;
+  setText(call.deviceName, name, nameEnd);
+  // dd.mm.yy -> yymmdd, two bytes at a time
+  std::memcpy(call.date.bytes, d + 6, 2);
+  std::memcpy(call.date.bytes + 2, d + 3, 2);
+  std::memcpy(call.date.bytes + 4, d, 2);
+  call.date.size = sizeof call.date.bytes;
+  std::memcpy(call.time.bytes, d + 9, sizeof call.time.bytes);
+  call.time.size = sizeof call.time.bytes;
+  setText(call.number, number, numberEnd);
+  call.cost = cost;
+  call.duration = ClockSeconds(length);
+  call.next = nullptr;
   return true;
 #else
   (void)line;
+  (void)device;
   (void)call;
   return false;
 #endif
@@ -390,17 +476,9 @@ bool ParseUsualCallFields(std::string_view line, CallRecord& call) {
 }  // namespace
 
 void ParseCallFields(std::string_view line, std::uint8_t device, CallRecord& call) {
-  call.device = device;
-  call.next = nullptr;
-  if (line.size() >= 25) {
-    const char* const d = line.data();
-    const char date[6] = {d[6], d[7], d[3], d[4], d[0], d[1]};
-    std::memcpy(call.date.bytes, date, 6);
-    call.date.size = 6;
-    std::memcpy(call.time.bytes, d + 9, 8);
-    call.time.size = 8;
-    if (ParseUsualCallFields(line, call)) return;
-  }
+  if (ParseUsualCallFields(line, device, call)) return;
+  // The field steps write only the bytes a text holds: the rest are zeros.
+  call = CallRecord{};
   ParseCallFieldsStepwise(line, device, call);
 }
 

@@ -46,7 +46,9 @@ std::int32_t TakeDuration(std::string_view& rest);
 /// Working capacity of the cost text (integer part, ".", fraction part).
 inline constexpr std::size_t kCostTextCapacity = 8;
 
-/// Fills every field of `call` from a well-formed call line; `next` is null.
+/// Fills every field of `call` from a well-formed call line, every byte of
+/// its texts included (those behind a text's size hold line bytes or zeros),
+/// so `call` may come with its fields unset; `next` is null.
 void ParseCallFields(std::string_view line, std::uint8_t device, CallRecord& call);
 
 /// The same, field step by field step for every line: slow, the check of

@@ -246,6 +246,70 @@ TEST(ParseCallFieldsTest, ShortWayEqualsFieldSteps) {
       head + "'Faxkeine' '0123', 1 E, 1,5, Dauer 00:00:01" + tail,     // "keine" in the name
       head + "'" + std::string(40, 'N') + "' '" + std::string(20, '7') + "', 1 E, 0,5, Dauer 00:00:01",
       std::string(24, 'x') + "'A' 'B', 1 E, 0,5, Dauer 00:00:01",
+      // The short way finds the end first, then the fields from the front.
+      head + "'' '', 1 E, 1,5, Dauer 00:00:01" + tail,                 // empty texts
+      head + "'' '', 1 E 1,5, Dauer 00:00:01" + tail,
+      head + "'' '', keine Einheiten, Dauer 00:00:01" + tail,
+      head + "'" + std::string(15, 'N') + "' '" + std::string(15, '7') + "', 1 Einheiten, 0,12, Dauer 00:00:01" + tail,
+      head + "'" + std::string(16, 'N') + "' '" + std::string(16, '7') + "', 1 Einheiten, 0,12, Dauer 00:00:01" + tail,
+      head + "'" + std::string(17, 'N') + "' '" + std::string(17, '7') + "', 1 Einheiten, 0,12, Dauer 00:00:01" + tail,
+      head + "'" + std::string(30, 'N') + "' '" + std::string(31, '7') + "', 1 Einheiten, 0,12, Dauer 00:00:01" + tail,
+      head + "'" + std::string(33, 'N') + "' '" + std::string(40, '7') + "', 1 Einheiten, 0,12, Dauer 00:00:01" + tail,
+      head + "'Besprechungsraum \x99' '0130008810699', 17 Einheiten, 2,04, Dauer 00:24:42" + tail,
+      head + "'Fax' '0123', 123 Einheiten, 14,76, Dauer 01:59:07" + tail,
+      head + "'Fax' '0123', 1 Einheiten,  0,12, Dauer 00:00:01" + tail,  // two blanks
+      head + "'Fax' '0123', 1  Einheiten, 0,12, Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', 1 Einheiten 0,12, Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', 1 Einheitenx 0,12, Dauer 00:00:01" + tail,   // another word
+      head + "'Fax' '0123', 1 Einkeiten, 0,12, Dauer 00:00:01" + tail,   // a "k" in it
+      head + "'Fax' '0123', 1 Einheiten, 0,12 , Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', 1 Einheiten, 0,12,  Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', 1 Einheiten, 0,12; Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', 1 Einheiten, 0,1,2, Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', 1 Einheiten, 012, Dauer 00:00:01" + tail,    // no comma
+      head + "'Fax' '0123', 1 Einheiten, 9,99, Dauer 00:00:01" + tail,   // d,dd in one word
+      head + "'Fax' '0123', 1 Einheiten, 10,2, Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', 1 Einheiten, 0,1:, Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', 1 Einheiten, 0,:1, Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', 1 Einheiten, /,12, Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', 1 Einheiten, 0.12, Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', 1 Einheiten, 0,,1, Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', 1 Einheiten, ,012, Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 00:00:01 " + kMarker + " ",
+      head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 00:00:01" + kMarker,
+      head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 00:00:01" + tail + "x",
+      head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 00:00:01 Gespr\x84" "chsenda",
+      head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 00:00:01 gespr\x84" "chsende",
+      head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer  00:00:01" + tail,
+      head + "'Fax' '0123', 1 Einheiten, 0,12, dauer 00:00:01" + tail,
+      head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 00:00:1x" + tail,   // no length
+      head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 0x:00:01" + tail,
+      head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 00:/0:01" + tail,
+      head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 00:00:0:" + tail,
+      head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 00-00-01" + tail,
+      head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 00800:01" + tail,   // digits for colons
+      head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 00:00901" + tail,
+      head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 00;00:01" + tail,
+      head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 00:00:\xff" "1" + tail,
+      head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 0\xf0:00:01" + tail,
+      head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 99:59:59" + tail,
+      head + "'Fax' '0123', keine Einheiten, 0,12, Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', keine Einheiten,  Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', keine Einheiten, Dauer 00:00:01 Dauer 00:00:02" + tail,
+      head + "'Fax' '0123', keine, Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', k Einheiten, 0,12, Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 00:00:01 ' '" + tail,
+      head + "'Fax' '0123'', 1 Einheiten, 0,12, Dauer 00:00:01" + tail,
+      head + "'Fax'' '0123', 1 Einheiten, 0,12, Dauer 00:00:01" + tail,
+      head + "'Fax', '0123', 1 Einheiten, 0,12, Dauer 00:00:01" + tail,
+      head + "'Fax' '0123' , 1 Einheiten, 0,12, Dauer 00:00:01" + tail,
+      head + "'Fax Dauer 00:00:01" + tail,                               // one quote
+      head + "'Fax' 'Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', 1 Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', 1 E Dauer 00:00:01" + tail,
+      head + "'Fax' '0123', 1 E 1,2, Dauer 00:00:01" + tail,
+      "xx.xx.xx xx:xx:xx   21 '' '', 1 E, 1,5, Dauer 00:00:01" + tail,  // any head
   };
   for (const std::string& line : lines) {
     SCOPED_TRACE(line);
@@ -261,6 +325,42 @@ TEST(ParseCallFieldsTest, ShortWayEqualsFieldSteps) {
         << quick.cost << " " << steps.cost;
     EXPECT_EQ(quick.duration, steps.duration);
     EXPECT_EQ(quick.next, nullptr);
+  }
+}
+
+// A record may come with its fields unset: parsing must write every byte of
+// them, so two records filled with different bytes beforehand come out equal.
+TEST(ParseCallFieldsTest, WritesEveryByteOfTheRecord) {
+  const std::string tail = " " + std::string(kMarker);
+  const std::string lines[] = {
+      kHead + "'Telefon Flur' '0123456789', 3 Einheiten, 0,36, Dauer 00:02:15" + tail,
+      kHead + "'Fax' '0123456789', keine Einheiten, Dauer 00:00:40" + tail,
+      kHead + "'" + std::string(40, 'N') + "' '" + std::string(20, '7') + "', 1 E, 0,5, Dauer 00:00:01" + tail,
+      kHead + "'Fax' '0123', 1 E, 0,5, Dauer 00:00:01",
+      kHead + "'Fax' '0123', 1 E, 0,5, Dauer 00:00:01" + tail + " ",
+      kHead + "'Fax",
+      "15.03.9",
+      "",
+  };
+  auto bytesOf = [](const auto& field) {
+    return std::string(reinterpret_cast<const char*>(&field), sizeof field);
+  };
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    CallRecord a, b;
+    std::memset(static_cast<void*>(&a), 0x00, sizeof a);
+    std::memset(static_cast<void*>(&b), 0xA5, sizeof b);
+    ParseCallFields(line, 21, a);
+    ParseCallFields(line, 21, b);
+    EXPECT_EQ(a.device, b.device);
+    EXPECT_EQ(bytesOf(a.deviceName), bytesOf(b.deviceName));
+    EXPECT_EQ(bytesOf(a.date), bytesOf(b.date));
+    EXPECT_EQ(bytesOf(a.time), bytesOf(b.time));
+    EXPECT_EQ(bytesOf(a.number), bytesOf(b.number));
+    EXPECT_EQ(bytesOf(a.cost), bytesOf(b.cost));
+    EXPECT_EQ(a.duration, b.duration);
+    EXPECT_EQ(a.next, nullptr);
+    EXPECT_EQ(b.next, nullptr);
   }
 }
 
