@@ -1,5 +1,6 @@
 #include "log/parse.h"
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <charconv>
@@ -347,7 +348,22 @@ inline bool IsDigitCommaDigitDigit(std::uint32_t word) {
   const unsigned found = hits(limit - 16) >> (16 - (limit - p));
   return found != 0 ? p + std::countr_zero(found) : limit;
 }
+// Bit i set: byte i of the 32 at p is "'".
+inline std::uint32_t QuoteBits32(const char* p) {
+  const __m128i quote = _mm_set1_epi8('\'');
+  auto hits = [&quote](const char* from) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)));
+  };
+  return hits(p) | hits(p + 16) << 16;
+}
 #else
+inline std::uint32_t QuoteBits32(const char* p) {
+  std::uint32_t bits = 0;
+  for (int i = 0; i < 32; ++i) bits |= std::uint32_t{p[i] == '\''} << i;
+  return bits;
+}
+
 inline const char* FindQuote(const char* p, const char* limit) {
   if (p >= limit) return limit;
   const void* hit = std::memchr(p, '\'', static_cast<std::size_t>(limit - p));
@@ -384,11 +400,18 @@ bool ParseUsualCallFields(std::string_view line, std::uint8_t device, CallRecord
 
   // 'name' 'number', as TakeDeviceName and TakeNumber take them; no quote
   // stands in the end tested above.
+  // The quotes in the 32 bytes from the name's start mostly hold both
+  // ends; every quote there lies in front of the tested end.
   const char* const name = d + 24;
-  const char* const nameEnd = FindQuote(name, dauer);
+  std::uint64_t quotes = QuoteBits32(name);
+  const char* const nameEnd =
+      quotes != 0 ? name + std::countr_zero(quotes) : FindQuote(name + 32, dauer);
   if (nameEnd == dauer || Load2(nameEnd + 1) != WordOf(" '")) return false;
   const char* const number = nameEnd + 3;
-  const char* const numberEnd = FindQuote(number, dauer);
+  const auto fromName = static_cast<std::size_t>(number - name);
+  quotes = fromName < 32 ? quotes >> fromName : 0;
+  const char* const numberEnd = quotes != 0 ? number + std::countr_zero(quotes)
+                                            : FindQuote(std::max(number, name + 32), dauer);
   if (numberEnd == dauer || Load2(numberEnd + 1) != WordOf(", ")) return false;
   const char* const units = numberEnd + 3;
 
