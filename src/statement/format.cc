@@ -1,6 +1,8 @@
 #include "statement/format.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -25,6 +27,32 @@ constexpr char kDigitPairs[] =
     "303132333435363738394041424344454647484950515253545556575859"
     "606162636465666768697071727374757677787980818283848586878889"
     "90919293949596979899";
+
+// The pairs as 16-bit words that a store puts in text order, for the words
+// below that lay out a whole column in one store. Only on a little-endian
+// machine; elsewhere the columns take the byte-wise way.
+constexpr bool kWordWrites = std::endian::native == std::endian::little;
+
+constexpr std::array<std::uint16_t, 100> MakePairWords() {
+  std::array<std::uint16_t, 100> words{};
+  for (unsigned i = 0; i < 100; ++i) {
+    words[i] =
+        static_cast<std::uint16_t>(('0' + i / 10) | (('0' + i % 10) << 8));
+  }
+  return words;
+}
+constexpr std::array<std::uint16_t, 100> kPairWords = MakePairWords();
+
+// The pair of `value` (below 100) at bytes `at` and `at` + 1 of a word
+// written in text order; At puts one byte there.
+constexpr std::uint64_t PairAt(unsigned value, int at) {
+  return std::uint64_t{kPairWords[value]} << (8 * at);
+}
+constexpr std::uint64_t At(std::uint64_t byte, int at) {
+  return byte << (8 * at);
+}
+
+void PutWord(char* out, std::uint64_t word) { std::memcpy(out, &word, 8); }
 
 char* TwoDigitsBefore(char* end, unsigned value) {
   end -= 2;
@@ -153,6 +181,52 @@ bool ScaledMagnitude(double amount, int decimals, std::uint64_t& scaled) {
   return true;
 }
 
+// The bits of 65536.0. A non-negative amount below it, +0.0 and the
+// subnormals among them, has bits below these, and its cents fill at most
+// the eight columns of "65536.00".
+constexpr std::uint64_t kSmallCostBits = 0x40F0000000000000;
+
+// PutShortCost with two places for an amount in [0, 65536): the cents
+// exactly as ScaledMagnitude rounds them, then "ddddd.cc" in one word.
+// nullptr for any other amount.
+char* PutSmallCost(char* out, double amount, std::size_t width) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &amount, sizeof bits);
+  if (bits >= kSmallCostBits) return nullptr;
+  // amount = m * 2^-shift with shift >= 37, so m * 100 < 2^60 leaves room
+  // for the half. Beyond 63 (amounts below 2^-11, subnormals and zero with
+  // a stray hidden bit among them) the cents are 0 either way.
+  const std::uint64_t m =
+      (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const unsigned shift =
+      std::min(1075u - static_cast<unsigned>(bits >> 52), 63u);
+  const auto cents = static_cast<std::uint32_t>(
+      (m * 100 + (std::uint64_t{1} << (shift - 1))) >> shift);
+  const std::uint32_t high = cents / 10000;  // the first three columns
+  const std::uint32_t low = cents - high * 10000;
+  const std::uint32_t whole_tail = low / 100;
+  std::uint64_t word = At('0' + high / 100, 0) | PairAt(high % 100, 1) |
+                       PairAt(whole_tail, 3) | At('.', 5) |
+                       PairAt(low - whole_tail * 100, 6);
+  // The zeros in front of the last whole digit become blanks: their bytes
+  // are the low zero bytes of the whole digits less '0', and bit 4 turns a
+  // '0' into a blank.
+  const std::uint64_t digits =
+      (word ^ 0x3030303030) | (std::uint64_t{1} << 32);
+  const std::uint64_t leading_zeros = digits ^ (digits - 1);
+  word &= ~(leading_zeros & 0x10101010);
+  if (width >= 8) {
+    out = PadTo(out, 8, width, kMaxShortCostText);
+    PutWord(out, word);
+    return out + 8;
+  }
+  const auto blanks = static_cast<std::size_t>(std::countr_zero(digits)) / 8;
+  // At least four columns: "d.cc".
+  const std::size_t length = std::max<std::size_t>(width, 8 - blanks);
+  PutWord(out, word >> (8 * (8 - length)));
+  return out + length;
+}
+
 }  // namespace
 
 std::string FormatDate(std::string_view yymmdd) {
@@ -273,6 +347,9 @@ char* PutDuration(char* out, std::int64_t seconds) {
 
 char* PutShortCost(char* out, double amount, std::size_t width,
                    int decimals) {
+  if (kWordWrites && decimals == 2) {
+    if (char* end = PutSmallCost(out, amount, width)) return end;
+  }
   decimals = std::max(decimals, 0);
   std::uint64_t scaled = 0;
   if (decimals > kMaxShortDecimals ||
