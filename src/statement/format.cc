@@ -323,6 +323,16 @@ char* PutInt(char* out, std::int64_t value, std::size_t width) {
 }
 
 char* PutDuration(char* out, std::int64_t seconds) {
+  if (kWordWrites && static_cast<std::uint64_t>(seconds) < 100 * 3600) {
+    // hh:mm:ss, as nearly every call: one word of three pairs.
+    const auto s = static_cast<std::uint32_t>(seconds);
+    const std::uint32_t hours = s / 3600;
+    const std::uint32_t rest = s - hours * 3600;
+    const std::uint32_t minutes = rest / 60;
+    PutWord(out, PairAt(hours, 0) | At(':', 2) | PairAt(minutes, 3) |
+                     At(':', 5) | PairAt(rest - minutes * 60, 6));
+    return out + 8;
+  }
   const std::uint64_t magnitude = Magnitude(seconds);
   const std::uint64_t hours = magnitude / 3600;
   const auto rest = static_cast<unsigned>(magnitude - hours * 3600);

@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -100,6 +101,19 @@ TEST(FormatDurationTest, HoursMinutesSecondsWithAtLeastTwoDigits) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FormatDuration(c.seconds), c.text) << c.seconds;
+  }
+}
+
+TEST(FormatDurationTest, AgreesWithPrintfOnEverySecondOfTheShortWay) {
+  // Below 100 hours a length takes a way of its own; a little beyond it too.
+  for (std::int64_t s = -2; s <= 100 * 3600 + 100; ++s) {
+    const std::int64_t m = s < 0 ? -s : s;
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%s%02lld:%02lld:%02lld",
+                  s < 0 ? "-" : "", static_cast<long long>(m / 3600),
+                  static_cast<long long>(m / 60 % 60),
+                  static_cast<long long>(m % 60));
+    ASSERT_EQ(FormatDuration(s), expected) << s;
   }
 }
 
