@@ -1,12 +1,13 @@
 #include "statement/format.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <system_error>
+
+#include "statement/words.h"
 
 namespace {
 
@@ -27,32 +28,6 @@ constexpr char kDigitPairs[] =
     "303132333435363738394041424344454647484950515253545556575859"
     "606162636465666768697071727374757677787980818283848586878889"
     "90919293949596979899";
-
-// The pairs as 16-bit words that a store puts in text order, for the words
-// below that lay out a whole column in one store. Only on a little-endian
-// machine; elsewhere the columns take the byte-wise way.
-constexpr bool kWordWrites = std::endian::native == std::endian::little;
-
-constexpr std::array<std::uint16_t, 100> MakePairWords() {
-  std::array<std::uint16_t, 100> words{};
-  for (unsigned i = 0; i < 100; ++i) {
-    words[i] =
-        static_cast<std::uint16_t>(('0' + i / 10) | (('0' + i % 10) << 8));
-  }
-  return words;
-}
-constexpr std::array<std::uint16_t, 100> kPairWords = MakePairWords();
-
-// The pair of `value` (below 100) at bytes `at` and `at` + 1 of a word
-// written in text order; At puts one byte there.
-constexpr std::uint64_t PairAt(unsigned value, int at) {
-  return std::uint64_t{kPairWords[value]} << (8 * at);
-}
-constexpr std::uint64_t At(std::uint64_t byte, int at) {
-  return byte << (8 * at);
-}
-
-void PutWord(char* out, std::uint64_t word) { std::memcpy(out, &word, 8); }
 
 char* TwoDigitsBefore(char* end, unsigned value) {
   end -= 2;
@@ -205,22 +180,19 @@ char* PutSmallCost(char* out, double amount, std::size_t width) {
   const std::uint32_t high = cents / 10000;  // the first three columns
   const std::uint32_t low = cents - high * 10000;
   const std::uint32_t whole_tail = low / 100;
-  std::uint64_t word = At('0' + high / 100, 0) | PairAt(high % 100, 1) |
-                       PairAt(whole_tail, 3) | At('.', 5) |
-                       PairAt(low - whole_tail * 100, 6);
-  // The zeros in front of the last whole digit become blanks: their bytes
-  // are the low zero bytes of the whole digits less '0', and bit 4 turns a
-  // '0' into a blank.
-  const std::uint64_t digits =
-      (word ^ 0x3030303030) | (std::uint64_t{1} << 32);
-  const std::uint64_t leading_zeros = digits ^ (digits - 1);
-  word &= ~(leading_zeros & 0x10101010);
+  const std::uint64_t word = BlankLeadingZeros(
+      ByteAt('0' + high / 100, 0) | PairAt(high % 100, 1) |
+          PairAt(whole_tail, 3) | ByteAt('.', 5) |
+          PairAt(low - whole_tail * 100, 6),
+      4);
   if (width >= 8) {
     out = PadTo(out, 8, width, kMaxShortCostText);
     PutWord(out, word);
     return out + 8;
   }
-  const auto blanks = static_cast<std::size_t>(std::countr_zero(digits)) / 8;
+  // Blanks are 0x20, digits have bit 4 set.
+  const auto blanks =
+      static_cast<std::size_t>(std::countr_zero(word & 0x1010101010)) / 8;
   // At least four columns: "d.cc".
   const std::size_t length = std::max<std::size_t>(width, 8 - blanks);
   PutWord(out, word >> (8 * (8 - length)));
@@ -294,6 +266,17 @@ void AppendCost(std::string& out, double amount, std::size_t width,
 }
 
 char* PutDate(char* out, std::string_view yymmdd) {
+  if (kWordWrites && yymmdd.size() == 6) {
+    // dd.mm.yy in one word.
+    std::uint32_t year_month = 0;
+    std::uint16_t day = 0;
+    std::memcpy(&year_month, yymmdd.data(), 4);
+    std::memcpy(&day, yymmdd.data() + 4, 2);
+    PutWord(out, std::uint64_t{day} | ByteAt('.', 2) |
+                     std::uint64_t{year_month >> 16} << 24 | ByteAt('.', 5) |
+                     std::uint64_t{year_month & 0xffff} << 48);
+    return out + 8;
+  }
   if (yymmdd.size() == 6) {
     const char* d = yymmdd.data();
     out[0] = d[4];
@@ -329,8 +312,8 @@ char* PutDuration(char* out, std::int64_t seconds) {
     const std::uint32_t hours = s / 3600;
     const std::uint32_t rest = s - hours * 3600;
     const std::uint32_t minutes = rest / 60;
-    PutWord(out, PairAt(hours, 0) | At(':', 2) | PairAt(minutes, 3) |
-                     At(':', 5) | PairAt(rest - minutes * 60, 6));
+    PutWord(out, PairAt(hours, 0) | ByteAt(':', 2) | PairAt(minutes, 3) |
+                     ByteAt(':', 5) | PairAt(rest - minutes * 60, 6));
     return out + 8;
   }
   const std::uint64_t magnitude = Magnitude(seconds);
