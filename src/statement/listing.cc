@@ -39,6 +39,15 @@ char* PutColumnsBeforeCost(char* out, std::uint32_t runningNumber,
     PutHalfWord(out + 5,
                 BlankLeadingZeros(PairAt(high, 0) | PairAt(low, 2), 3));
     end = out + 11;
+  } else if (kWordWrites && runningNumber < 100000) {
+    // Five columns: a long section's later calls.
+    const unsigned first = runningNumber / 10000;
+    const unsigned rest = runningNumber - first * 10000;
+    const unsigned high = rest / 100;
+    PutWord(out + 5, ByteAt('0' + first, 0) | PairAt(high, 1) |
+                         PairAt(rest - high * 100, 3) |
+                         kBlankWord << (8 * 5));
+    end = out + 12;
   } else {
     end = Put(PutInt(out + 5, runningNumber, kRunningNumberWidth), kFieldGap);
   }
