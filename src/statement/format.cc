@@ -7,6 +7,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "statement/column_words.h"
 #include "statement/words.h"
 
 namespace {
@@ -156,35 +157,11 @@ bool ScaledMagnitude(double amount, int decimals, std::uint64_t& scaled) {
   return true;
 }
 
-// The bits of 65536.0. A non-negative amount below it, +0.0 and the
-// subnormals among them, has bits below these, and its cents fill at most
-// the eight columns of "65536.00".
-constexpr std::uint64_t kSmallCostBits = 0x40F0000000000000;
-
-// PutShortCost with two places for an amount in [0, 65536): the cents
-// exactly as ScaledMagnitude rounds them, then "ddddd.cc" in one word.
-// nullptr for any other amount.
+// PutShortCost with two places for an amount that CostWord takes; nullptr
+// for any other amount.
 char* PutSmallCost(char* out, double amount, std::size_t width) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &amount, sizeof bits);
-  if (bits >= kSmallCostBits) return nullptr;
-  // amount = m * 2^-shift with shift >= 37, so m * 100 < 2^60 leaves room
-  // for the half. Beyond 63 (amounts below 2^-11, subnormals and zero with
-  // a stray hidden bit among them) the cents are 0 either way.
-  const std::uint64_t m =
-      (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-  const unsigned shift =
-      std::min(1075u - static_cast<unsigned>(bits >> 52), 63u);
-  const auto cents = static_cast<std::uint32_t>(
-      (m * 100 + (std::uint64_t{1} << (shift - 1))) >> shift);
-  const std::uint32_t high = cents / 10000;  // the first three columns
-  const std::uint32_t low = cents - high * 10000;
-  const std::uint32_t whole_tail = low / 100;
-  const std::uint64_t word = BlankLeadingZeros(
-      ByteAt('0' + high / 100, 0) | PairAt(high % 100, 1) |
-          PairAt(whole_tail, 3) | ByteAt('.', 5) |
-          PairAt(low - whole_tail * 100, 6),
-      4);
+  std::uint64_t word = 0;
+  if (!CostWord(amount, word)) return nullptr;
   if (width >= 8) {
     out = PadTo(out, 8, width, kMaxShortCostText);
     PutWord(out, word);
@@ -306,14 +283,9 @@ char* PutInt(char* out, std::int64_t value, std::size_t width) {
 }
 
 char* PutDuration(char* out, std::int64_t seconds) {
-  if (kWordWrites && static_cast<std::uint64_t>(seconds) < 100 * 3600) {
-    // hh:mm:ss, as nearly every call: one word of three pairs.
-    const auto s = static_cast<std::uint32_t>(seconds);
-    const std::uint32_t hours = s / 3600;
-    const std::uint32_t rest = s - hours * 3600;
-    const std::uint32_t minutes = rest / 60;
-    PutWord(out, PairAt(hours, 0) | ByteAt(':', 2) | PairAt(minutes, 3) |
-                     ByteAt(':', 5) | PairAt(rest - minutes * 60, 6));
+  if (std::uint64_t word = 0; DurationWord(seconds, word)) {
+    // hh:mm:ss, as nearly every call.
+    PutWord(out, word);
     return out + 8;
   }
   const std::uint64_t magnitude = Magnitude(seconds);
@@ -340,7 +312,7 @@ char* PutDuration(char* out, std::int64_t seconds) {
 
 char* PutShortCost(char* out, double amount, std::size_t width,
                    int decimals) {
-  if (kWordWrites && decimals == 2) {
+  if (decimals == 2) {
     if (char* end = PutSmallCost(out, amount, width)) return end;
   }
   decimals = std::max(decimals, 0);

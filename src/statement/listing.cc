@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "log/text.h"
+#include "statement/column_words.h"
 #include "statement/format.h"
 #include "statement/layout.h"
 #include "statement/words.h"
@@ -100,10 +101,22 @@ void AppendListingHeading(std::string& out, const DeviceRecord& record) {
 
 char* PutListingCallLine(char* out, std::uint32_t runningNumber,
                          const CallRecord& call) {
-  char* const cost =
-      PutShortCost(PutColumnsBeforeCost(out, runningNumber, call), call.cost,
-                   kCostWidth, kCostDecimals);
-  return cost == nullptr ? nullptr : PutColumnsAfterCost(cost, call);
+  char* const cost = PutColumnsBeforeCost(out, runningNumber, call);
+  static_assert(kCostWidth == 8 && kCostDecimals == 2);
+  std::uint64_t cost_word = 0;
+  std::uint64_t length_word = 0;
+  if (CostWord(call.cost, cost_word) &&
+      DurationWord(call.duration, length_word)) {
+    // The usual call: three stores.
+    PutWord(cost, cost_word);
+    PutWord(cost + 8, kBlankWord);
+    PutWord(cost + 8 + kCostGap.size(), length_word);
+    return cost + 8 + kCostGap.size() + 8;
+  }
+  char* const after_cost =
+      PutShortCost(cost, call.cost, kCostWidth, kCostDecimals);
+  return after_cost == nullptr ? nullptr
+                               : PutColumnsAfterCost(after_cost, call);
 }
 
 void AppendListingCallLine(std::string& out, std::uint32_t runningNumber,
