@@ -2,6 +2,7 @@
 #define KOSTBUCH_KOSTBUCH_OUTPUT_H_
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,54 @@ void WriteOutLineWith(RunState& state, AppendText&& appendText) {
     EndOutLine(state, start);
   }
 }
+
+/// Lines written straight into the buffer, for the many call lines of a
+/// section: while an OutLinesInPlace lives, the buffer holds room for one
+/// more line behind the text, and it is the text again when it ends. Each
+/// line goes out as WriteOutLine would send it; nothing else may write to
+/// the statement meanwhile.
+class OutLinesInPlace {
+ public:
+  /// Lines of at most `room` bytes before their CR LF.
+  OutLinesInPlace(RunState& state, std::size_t room);
+  ~OutLinesInPlace();
+  OutLinesInPlace(const OutLinesInPlace&) = delete;
+  OutLinesInPlace& operator=(const OutLinesInPlace&) = delete;
+
+  /// Where the next line goes: `room` bytes and two more are free there.
+  char* Next() const { return next_; }
+
+  /// Ends the line written from Next() up to `end` with CR LF.
+  void EndLine(char* end) {
+    if (end <= lastFastEnd_) {
+      std::memcpy(end, kLineEnd.data(), kLineEnd.size());
+      next_ = end + kLineEnd.size();
+    } else {
+      EndLineAtLimit(end);
+    }
+  }
+
+  /// A line of any length, as WriteOutLineWith writes it.
+  template <typename AppendText>
+  void LineWith(AppendText&& appendText) {
+    ToText();
+    WriteOutLineWith(state_, appendText);
+    MakeRoom();
+  }
+
+ private:
+  void MakeRoom();
+  void ToText();
+  void EndLineAtLimit(char* end);
+
+  RunState& state_;
+  std::size_t room_;
+  char* begin_ = nullptr;  // the buffer's bytes
+  char* next_ = nullptr;
+  // A line that ends up to here keeps the buffer below the flush size and
+  // room for the next line behind it.
+  char* lastFastEnd_ = nullptr;
+};
 
 /// Writes what is buffered, closes the file and puts it in place.
 void CloseStatementFile(RunState& state);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "kostbuch/exit_codes.h"
 #include "program_runner.h"
@@ -84,6 +86,90 @@ TEST(StatementOutputTest, LinesBuiltInPlaceGoOutAsWriteOutLineSendsThem) {
             ReadFileBytes(by_text.outputPath));
 }
 
+// Writes `line` through `lines`: in place when it fits its room, else as
+// a line of any length.
+void LineInPlace(OutLinesInPlace& lines, std::size_t room,
+                 const std::string& line) {
+  if (line.size() > room) {
+    lines.LineWith([&line](std::string& out) { out += line; });
+    return;
+  }
+  char* at = lines.Next();
+  std::memcpy(at, line.data(), line.size());
+  lines.EndLine(at + line.size());
+}
+
+// Writes `before` bytes, then lines of `lengths`, each through WriteOutLine
+// in one statement and in place in the other, then one more line; the two
+// must write the same bytes at the same points.
+void CompareLinesInPlace(std::size_t before,
+                         const std::vector<std::size_t>& lengths,
+                         bool in_memory) {
+  constexpr std::size_t kRoom = 100;
+  SCOPED_TRACE(testing::Message() << "before " << before << ", in memory "
+                                  << in_memory);
+  RunState by_text;
+  RunState in_place;
+  by_text.outputFile.inMemory = in_memory;
+  in_place.outputFile.inMemory = in_memory;
+  by_text.outputPath = FreshPath("by_text.txt");
+  in_place.outputPath = FreshPath("in_place.txt");
+  CreateStatementFile(by_text);
+  CreateStatementFile(in_place);
+  WriteOut(by_text, std::string(before, 'v'));
+  WriteOut(in_place, std::string(before, 'v'));
+  {
+    OutLinesInPlace lines(in_place, kRoom);
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+      const std::string line(lengths[i], static_cast<char>('a' + i % 26));
+      WriteOutLine(by_text, line);
+      LineInPlace(lines, kRoom, line);
+      if (!in_memory) {
+        // Equal file sizes after every line: the same writes at the same
+        // points.
+        ASSERT_EQ(WrittenSize(in_place), WrittenSize(by_text)) << i;
+      }
+    }
+  }
+  // The text again when the lines end, and the writes go on from it.
+  ASSERT_EQ(in_place.outputFile.buffer, by_text.outputFile.buffer);
+  WriteOutLine(by_text, "Ende");
+  WriteOutLine(in_place, "Ende");
+  CloseStatementFile(by_text);
+  CloseStatementFile(in_place);
+  if (in_memory) {
+    EXPECT_EQ(in_place.outputFile.buffer, by_text.outputFile.buffer);
+  } else {
+    EXPECT_EQ(ReadFileBytes(in_place.outputPath),
+              ReadFileBytes(by_text.outputPath));
+  }
+}
+
+TEST(StatementOutputTest, LinesInPlaceGoOutAsWriteOutLineSendsThem) {
+  // Lengths of every remainder, a few beyond the room, so that a flush
+  // falls anywhere; text before the lines: none, some, and more than the
+  // flush size.
+  std::vector<std::size_t> lengths;
+  for (std::size_t i = 0, written = 0; written < 4 * kStatementFlushSize;
+       ++i) {
+    lengths.push_back(i % 113);
+    written += lengths.back() + 2;
+  }
+  for (const std::size_t before :
+       {std::size_t{0}, std::size_t{1234}, kStatementFlushSize + 7}) {
+    for (const bool in_memory : {false, true}) {
+      CompareLinesInPlace(before, lengths, in_memory);
+    }
+  }
+  // A first line, and one at the room's size, that ends just below, at and
+  // just beyond the flush size, its line end included.
+  for (std::size_t end = kStatementFlushSize - 4;
+       end <= kStatementFlushSize + 3; ++end) {
+    CompareLinesInPlace(end - 50, {50, 100, 100}, false);
+    CompareLinesInPlace(end - 150, {50, 100, 100}, false);
+  }
+}
+
 TEST(StatementOutputTest, AnExistingFileIsEmptied) {
   RunState state;
   state.outputPath = FreshPath("old.txt");
@@ -126,6 +212,19 @@ TEST(StatementOutputDeathTest, FailedWriteIsRunTimeError101) {
         CreateStatementFile(state);
         WriteOut(state, std::string(kStatementFlushSize - 1, 'x'));
         WriteOutLineWith(state, [](std::string& out) { out += "lang"; });
+        std::exit(0);
+      },
+      testing::ExitedWithCode(kExitWriteFailed), "");
+  // When a line written in place does.
+  EXPECT_EXIT(
+      {
+        RunState state;
+        state.outputPath = "/dev/full";
+        CreateStatementFile(state);
+        WriteOut(state, std::string(kStatementFlushSize - 1, 'x'));
+        OutLinesInPlace lines(state, 10);
+        std::memcpy(lines.Next(), "lang", 4);
+        lines.EndLine(lines.Next() + 4);
         std::exit(0);
       },
       testing::ExitedWithCode(kExitWriteFailed), "");

@@ -24,14 +24,26 @@ void WriteDeviceListing(RunState& state, std::uint8_t device) {
   WriteOutLine(state, kDoubleRule);
   WriteOutLine(state, kListingColumnHeader);
   WriteOutLine(state, kSingleRule);
-  std::uint32_t runningNumber = 1;
-  for (const CallRecord* call = record.firstCall; call != nullptr;
-       call = call->next) {
-    WriteOutLineWith(state, [runningNumber, call](std::string& out) {
-      AppendListingCallLine(out, runningNumber, *call);
-    });
-    ++runningNumber;
-    if (runningNumber % kDotInterval == 0) Say(".");
+  {
+    OutLinesInPlace lines(state, kCallLineRoom);
+    std::uint32_t runningNumber = 1;
+    // Lines until the advanced running number is the next multiple.
+    std::uint32_t untilDot = kDotInterval - 1;
+    for (const CallRecord* call = record.firstCall; call != nullptr;
+         call = call->next) {
+      if (char* end = PutListingCallLine(lines.Next(), runningNumber, *call)) {
+        lines.EndLine(end);
+      } else {
+        lines.LineWith([runningNumber, call](std::string& out) {
+          AppendListingCallLine(out, runningNumber, *call);
+        });
+      }
+      ++runningNumber;
+      if (--untilDot == 0) {
+        Say(".");
+        untilDot = kDotInterval;
+      }
+    }
   }
   WriteOutLine(state, kSingleRule);
   WriteOutLineWith(state, [&record](std::string& out) {

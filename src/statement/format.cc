@@ -1,10 +1,14 @@
 #include "statement/format.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <system_error>
+
+#include "statement/column_words.h"
+#include "statement/words.h"
 
 namespace {
 
@@ -153,6 +157,25 @@ bool ScaledMagnitude(double amount, int decimals, std::uint64_t& scaled) {
   return true;
 }
 
+// PutShortCost with two places for an amount that CostWord takes; nullptr
+// for any other amount.
+char* PutSmallCost(char* out, double amount, std::size_t width) {
+  std::uint64_t word = 0;
+  if (!CostWord(amount, word)) return nullptr;
+  if (width >= 8) {
+    out = PadTo(out, 8, width, kMaxShortCostText);
+    PutWord(out, word);
+    return out + 8;
+  }
+  // Blanks are 0x20, digits have bit 4 set.
+  const auto blanks =
+      static_cast<std::size_t>(std::countr_zero(word & 0x1010101010)) / 8;
+  // At least four columns: "d.cc".
+  const std::size_t length = std::max<std::size_t>(width, 8 - blanks);
+  PutWord(out, word >> (8 * (8 - length)));
+  return out + length;
+}
+
 }  // namespace
 
 std::string FormatDate(std::string_view yymmdd) {
@@ -220,6 +243,17 @@ void AppendCost(std::string& out, double amount, std::size_t width,
 }
 
 char* PutDate(char* out, std::string_view yymmdd) {
+  if (kWordWrites && yymmdd.size() == 6) {
+    // dd.mm.yy in one word.
+    std::uint32_t year_month = 0;
+    std::uint16_t day = 0;
+    std::memcpy(&year_month, yymmdd.data(), 4);
+    std::memcpy(&day, yymmdd.data() + 4, 2);
+    PutWord(out, std::uint64_t{day} | ByteAt('.', 2) |
+                     std::uint64_t{year_month >> 16} << 24 | ByteAt('.', 5) |
+                     std::uint64_t{year_month & 0xffff} << 48);
+    return out + 8;
+  }
   if (yymmdd.size() == 6) {
     const char* d = yymmdd.data();
     out[0] = d[4];
@@ -249,6 +283,11 @@ char* PutInt(char* out, std::int64_t value, std::size_t width) {
 }
 
 char* PutDuration(char* out, std::int64_t seconds) {
+  if (std::uint64_t word = 0; DurationWord(seconds, word)) {
+    // hh:mm:ss, as nearly every call.
+    PutWord(out, word);
+    return out + 8;
+  }
   const std::uint64_t magnitude = Magnitude(seconds);
   const std::uint64_t hours = magnitude / 3600;
   const auto rest = static_cast<unsigned>(magnitude - hours * 3600);
@@ -273,6 +312,9 @@ char* PutDuration(char* out, std::int64_t seconds) {
 
 char* PutShortCost(char* out, double amount, std::size_t width,
                    int decimals) {
+  if (decimals == 2) {
+    if (char* end = PutSmallCost(out, amount, width)) return end;
+  }
   decimals = std::max(decimals, 0);
   std::uint64_t scaled = 0;
   if (decimals > kMaxShortDecimals ||

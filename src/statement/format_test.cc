@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -100,6 +101,19 @@ TEST(FormatDurationTest, HoursMinutesSecondsWithAtLeastTwoDigits) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FormatDuration(c.seconds), c.text) << c.seconds;
+  }
+}
+
+TEST(FormatDurationTest, AgreesWithPrintfOnEverySecondOfTheShortWay) {
+  // Below 100 hours a length takes a way of its own; a little beyond it too.
+  for (std::int64_t s = -2; s <= 100 * 3600 + 100; ++s) {
+    const std::int64_t m = s < 0 ? -s : s;
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%s%02lld:%02lld:%02lld",
+                  s < 0 ? "-" : "", static_cast<long long>(m / 3600),
+                  static_cast<long long>(m / 60 % 60),
+                  static_cast<long long>(m % 60));
+    ASSERT_EQ(FormatDuration(s), expected) << s;
   }
 }
 
@@ -243,6 +257,58 @@ TEST(FormatCostTest, ShortWayMatchesTheFullExpansion) {
     }
   }
   EXPECT_GT(short_taken, 20000);
+}
+
+TEST(FormatCostTest, TwoPlacesAgreeWithTheExactReferenceOnEveryCent) {
+  // Small non-negative amounts take a way of their own: every cent up to
+  // 10000 DM, the halves between them and their neighbours, and the widths
+  // about the eight columns.
+  const auto check = [](double v) {
+    // The integer reference holds down to 2^-72; the expansion below it.
+    const std::string exact = v >= std::ldexp(1.0, -72)
+                                  ? ReferenceCost(v)
+                                  : FormatCostByExpansion(v, 0, 2);
+    for (const std::size_t width : {0u, 4u, 5u, 7u, 8u, 9u, 12u}) {
+      const std::string expected = PadLeft(exact, ' ', width);
+      ASSERT_EQ(ShortCost(v, width, 2), expected) << v << " " << width;
+    }
+  };
+  for (std::int64_t cents = 0; cents <= 1000000; ++cents) {
+    check(static_cast<double>(cents) / 100);
+    const double half = (static_cast<double>(cents) + 0.5) / 100;
+    check(half);
+    check(std::nextafter(half, 0.0));
+    check(std::nextafter(half, 1e9));
+  }
+  // Random amounts below 70000 DM, across the limit of 65536, and the
+  // limit's neighbours; a share of them against the full expansion too.
+  std::mt19937_64 random(19950102);
+  std::uniform_real_distribution<double> amounts(0.0, 70000.0);
+  for (int i = 0; i < 200000; ++i) {
+    const double v = amounts(random);
+    check(v);
+    if (i % 50 == 0) {
+      ASSERT_EQ(FormatCost(v, 8, 2), FormatCostByExpansion(v, 8, 2)) << v;
+    }
+  }
+  for (const double limit : {65535.99, 65535.995, 65536.0, 65536.005}) {
+    double below = limit;
+    double above = limit;
+    for (int i = 0; i < 200; ++i) {
+      check(below);
+      check(above);
+      below = std::nextafter(below, 0.0);
+      above = std::nextafter(above, 1e9);
+    }
+  }
+  for (const double v : {0.0, 5e-324, DBL_MIN, std::nextafter(DBL_MIN, 0.0),
+                         std::ldexp(1.0, -11), std::ldexp(1.0, -12), 0.004999,
+                         0.005, 65535.994999, 65535.995, 65536.0}) {
+    check(v);
+    ASSERT_EQ(FormatCost(v, 8, 2), FormatCostByExpansion(v, 8, 2)) << v;
+  }
+  EXPECT_EQ(ShortCost(-0.0, 8, 2), "    0.00");
+  EXPECT_EQ(ShortCost(-0.001, 8, 2), "   -0.00");
 }
 
 TEST(FormatCostTest, ShortWayAtItsLimits) {

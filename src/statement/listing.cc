@@ -5,8 +5,10 @@
 #include <string_view>
 
 #include "log/text.h"
+#include "statement/column_words.h"
 #include "statement/format.h"
 #include "statement/layout.h"
+#include "statement/words.h"
 
 namespace {
 
@@ -15,35 +17,65 @@ constexpr std::size_t kRunningNumberWidth = 4;
 constexpr std::size_t kTotalLabelWidth = 33;  // "Summe: (" + count + pad
 constexpr std::string_view kFieldGap = "  ";
 
-// Room for a whole call line but a cost that takes the long way. The stored
-// time and number are copied whole, and the number's blanks written in full
-// behind it: fixed-size copies are cheaper than exact ones.
-constexpr std::size_t kTimeBytes = sizeof(CallRecord::time.bytes);
-constexpr std::size_t kNumberBytes = sizeof(CallRecord::number.bytes);
-constexpr std::size_t kCallLineRoom =
-    kMargin.size() + 1 + std::max(kRunningNumberWidth, kMaxIntText) +
-    kFieldGap.size() + 8 + kFieldGap.size() + kTimeBytes + kFieldGap.size() +
-    kNumberBytes + kNumberColumn + std::max(kCostWidth, kMaxShortCostText) +
-    kCostGap.size() + kMaxDurationText;
-
 char* Put(char* out, std::string_view text) {
   if (!text.empty()) std::memcpy(out, text.data(), text.size());
   return out + text.size();
 }
 
-// PutInt(out, n, kRunningNumberWidth): below 10000, as nearly every running
-// number, four columns written without PutInt's general width.
-char* PutRunningNumber(char* out, std::uint32_t n) {
-  static_assert(kRunningNumberWidth == 4);
-  if (n >= 10000) return PutInt(out, n, kRunningNumberWidth);
-  char* first = out + kRunningNumberWidth;
-  do {
-    *--first = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  while (first != out) *--first = ' ';
-  return out + kRunningNumberWidth;
+constexpr std::size_t kTimeBytes = sizeof(CallRecord::time.bytes);
+constexpr std::size_t kNumberBytes = sizeof(CallRecord::number.bytes);
+static_assert(kNumberBytes < kNumberColumn);
+
+// The call line up to its cost: gives where the cost goes. Fixed-size
+// blanks and copies, partly written over by what follows, are cheaper than
+// exact ones; they need kCallLineRoom.
+char* PutColumnsBeforeCost(char* out, std::uint32_t runningNumber,
+                           const CallRecord& call) {
+  // The margin, a blank, the number in four columns or more, the gap.
+  std::memset(out, ' ', 16);
+  char* end = nullptr;
+  if (kWordWrites && runningNumber < 10000) {
+    const unsigned high = runningNumber / 100;
+    const unsigned low = runningNumber - high * 100;
+    PutHalfWord(out + 5,
+                BlankLeadingZeros(PairAt(high, 0) | PairAt(low, 2), 3));
+    end = out + 11;
+  } else if (kWordWrites && runningNumber < 100000) {
+    // Five columns: a long section's later calls.
+    const unsigned first = runningNumber / 10000;
+    const unsigned rest = runningNumber - first * 10000;
+    const unsigned high = rest / 100;
+    PutWord(out + 5, ByteAt('0' + first, 0) | PairAt(high, 1) |
+                         PairAt(rest - high * 100, 3) |
+                         kBlankWord << (8 * 5));
+    end = out + 12;
+  } else {
+    end = Put(PutInt(out + 5, runningNumber, kRunningNumberWidth), kFieldGap);
+  }
+  end = PutDate(end, TextView(call.date));
+  std::memset(end, ' ', 8);
+  std::memcpy(end + kFieldGap.size(), call.time.bytes, kTimeBytes);
+  end += kFieldGap.size() + call.time.size;
+  std::memset(end, ' ', 8);
+  end += kFieldGap.size();
+  std::memcpy(end, call.number.bytes, kNumberBytes);
+  std::memset(end + call.number.size, ' ', kNumberColumn);
+  return end + kNumberColumn;
 }
+
+// The gap and the length behind the cost; gives the line's end.
+char* PutColumnsAfterCost(char* out, const CallRecord& call) {
+  std::memset(out, ' ', 8);
+  return PutDuration(out + kCostGap.size(), call.duration);
+}
+
+// Each column at its widest holds the blanks written behind the one before.
+static_assert(kCallLineRoom >=
+              kMargin.size() + 1 + std::max(kRunningNumberWidth, kMaxIntText) +
+                  kFieldGap.size() + 8 + kFieldGap.size() + kTimeBytes +
+                  kFieldGap.size() + kNumberBytes + kNumberColumn +
+                  std::max(kCostWidth, kMaxShortCostText) + kCostGap.size() +
+                  kMaxDurationText);
 
 void AppendCostAndLength(std::string& out, double cost, std::int64_t seconds) {
   AppendCost(out, cost, kCostWidth, kCostDecimals);
@@ -67,34 +99,38 @@ void AppendListingHeading(std::string& out, const DeviceRecord& record) {
   out += '"';
 }
 
+char* PutListingCallLine(char* out, std::uint32_t runningNumber,
+                         const CallRecord& call) {
+  char* const cost = PutColumnsBeforeCost(out, runningNumber, call);
+  static_assert(kCostWidth == 8 && kCostDecimals == 2);
+  std::uint64_t cost_word = 0;
+  std::uint64_t length_word = 0;
+  if (CostWord(call.cost, cost_word) &&
+      DurationWord(call.duration, length_word)) {
+    // The usual call: three stores.
+    PutWord(cost, cost_word);
+    PutWord(cost + 8, kBlankWord);
+    PutWord(cost + 8 + kCostGap.size(), length_word);
+    return cost + 8 + kCostGap.size() + 8;
+  }
+  char* const after_cost =
+      PutShortCost(cost, call.cost, kCostWidth, kCostDecimals);
+  return after_cost == nullptr ? nullptr
+                               : PutColumnsAfterCost(after_cost, call);
+}
+
 void AppendListingCallLine(std::string& out, std::uint32_t runningNumber,
                            const CallRecord& call) {
   // Built in one buffer and appended at once: there are many call lines.
   char line[kCallLineRoom];
-  char* end = Put(line, kMargin);
-  *end++ = ' ';
-  end = PutRunningNumber(end, runningNumber);
-  end = Put(end, kFieldGap);
-  end = PutDate(end, TextView(call.date));
-  end = Put(end, kFieldGap);
-  std::memcpy(end, call.time.bytes, kTimeBytes);
-  end += call.time.size;
-  end = Put(end, kFieldGap);
-  std::memcpy(end, call.number.bytes, kNumberBytes);
-  end += call.number.size;
-  std::memset(end, ' ', kNumberColumn);
-  if (call.number.size < kNumberColumn) {
-    end += kNumberColumn - call.number.size;
-  }
-  if (char* cost_end = PutShortCost(end, call.cost, kCostWidth, kCostDecimals)) {
-    end = cost_end;
-  } else {
-    out.append(line, static_cast<std::size_t>(end - line));
+  char* end = PutListingCallLine(line, runningNumber, call);
+  if (end == nullptr) {
+    // A cost of the long way between the two parts.
+    const char* cost = PutColumnsBeforeCost(line, runningNumber, call);
+    out.append(line, static_cast<std::size_t>(cost - line));
     AppendCost(out, call.cost, kCostWidth, kCostDecimals);
-    end = line;
+    end = PutColumnsAfterCost(line, call);
   }
-  end = Put(end, kCostGap);
-  end = PutDuration(end, call.duration);
   // Pointer and length: an append of an iterator pair takes the general
   // replace path.
   out.append(line, static_cast<std::size_t>(end - line));

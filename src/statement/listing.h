@@ -25,6 +25,16 @@ std::string ListingCallLine(std::uint32_t runningNumber,
 /// holds them.
 std::string ListingTotalLine(const DeviceRecord& record);
 
+/// Room that PutListingCallLine needs: a running number of any size, every
+/// stored field at its full size, a cost that takes the short way.
+inline constexpr std::size_t kCallLineRoom = 160;
+
+/// The call line of ListingCallLine written at `out`, when its cost takes
+/// the short way of PutShortCost; gives its end. Any other cost gives
+/// nullptr, and the bytes of the room may have changed.
+char* PutListingCallLine(char* out, std::uint32_t runningNumber,
+                         const CallRecord& call);
+
 /// Append forms of the three builders above: each appends its line, without
 /// CR LF, to `out`.
 void AppendListingHeading(std::string& out, const DeviceRecord& record);

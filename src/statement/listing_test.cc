@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -38,16 +39,40 @@ TEST(ListingCallLineTest, ColumnsAndOverlongValues) {
        "     10000  01.03.95  09:15:02  110                       0.50   00:01:00"},
       {65536, MakeCall("110", 0.5, 60),
        "     65536  01.03.95  09:15:02  110                       0.50   00:01:00"},
+      {99999, MakeCall("110", 0.5, 60),
+       "     99999  01.03.95  09:15:02  110                       0.50   00:01:00"},
+      {100000, MakeCall("110", 0.5, 60),
+       "     100000  01.03.95  09:15:02  110                       0.50   00:01:00"},
+      {9, MakeCall("110", 0.5, 60),
+       "        9  01.03.95  09:15:02  110                       0.50   00:01:00"},
+      {10, MakeCall("110", 0.5, 60),
+       "       10  01.03.95  09:15:02  110                       0.50   00:01:00"},
+      {1000, MakeCall("110", 0.5, 60),
+       "     1000  01.03.95  09:15:02  110                       0.50   00:01:00"},
       {9999, MakeCall("110", 123456.789, 360000),
        "     9999  01.03.95  09:15:02  110                   123456.79   100:00:00"},
       {123, MakeCall("110", 0.5, 60),
        "      123  01.03.95  09:15:02  110                       0.50   00:01:00"},
       {7, MakeCall("110", -1.5, -59),
        "        7  01.03.95  09:15:02  110                      -1.50   -00:00:59"},
+      // Costs of the long way, written between the line's two parts.
+      {8, MakeCall("110", 1e20, 60),
+       "        8  01.03.95  09:15:02  110                   100000000000000000000.00   00:01:00"},
+      {4294967295u, MakeCall("110", std::nan(""), 60),
+       "     4294967295  01.03.95  09:15:02  110                        nan   00:01:00"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ListingCallLine(c.runningNumber, c.call), c.line)
         << c.runningNumber;
+    // The writer in place gives the same line, or leaves a long cost alone.
+    char room[kCallLineRoom];
+    const char* end = PutListingCallLine(room, c.runningNumber, c.call);
+    const bool short_way = std::isfinite(c.call.cost) && c.call.cost < 1e15;
+    ASSERT_EQ(end != nullptr, short_way) << c.runningNumber;
+    if (end != nullptr) {
+      EXPECT_EQ(std::string(room, static_cast<std::size_t>(end - room)), c.line)
+          << c.runningNumber;
+    }
   }
 }
 
@@ -56,6 +81,11 @@ TEST(ListingCallLineTest, ShortStoredFieldsAreWrittenAtTheirLength) {
   SetText(call.date, "");
   SetText(call.time, "09:15");
   EXPECT_EQ(ListingCallLine(3, call),
+            "        3  ..  09:15  12                        0.24   00:01:35");
+  char room[kCallLineRoom];
+  const char* end = PutListingCallLine(room, 3, call);
+  ASSERT_NE(end, nullptr);
+  EXPECT_EQ(std::string(room, static_cast<std::size_t>(end - room)),
             "        3  ..  09:15  12                        0.24   00:01:35");
 }
 

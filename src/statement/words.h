@@ -1,0 +1,68 @@
+#ifndef KOSTBUCH_STATEMENT_WORDS_H_
+#define KOSTBUCH_STATEMENT_WORDS_H_
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+/// Columns laid out in 8-byte words, for the writers of the many call
+/// lines: a word holds its text in order, the first byte in the lowest
+/// bits, which is what one store puts in memory on a little-endian machine.
+/// kWordWrites says whether this is one; elsewhere the writers take their
+/// byte-wise way and nothing below is used.
+
+inline constexpr bool kWordWrites =
+    std::endian::native == std::endian::little;
+
+namespace words_detail {
+
+constexpr std::array<std::uint16_t, 100> MakePairs() {
+  std::array<std::uint16_t, 100> pairs{};
+  for (unsigned i = 0; i < 100; ++i) {
+    pairs[i] =
+        static_cast<std::uint16_t>(('0' + i / 10) | (('0' + i % 10) << 8));
+  }
+  return pairs;
+}
+inline constexpr std::array<std::uint16_t, 100> kPairs = MakePairs();
+
+}  // namespace words_detail
+
+/// Eight blanks.
+inline constexpr std::uint64_t kBlankWord = 0x2020202020202020;
+
+/// The byte `byte` at `at` (0 to 7) of a word.
+constexpr std::uint64_t ByteAt(std::uint64_t byte, int at) {
+  return byte << (8 * at);
+}
+
+/// The two digits of `value` (below 100) at `at` and `at` + 1.
+constexpr std::uint64_t PairAt(unsigned value, int at) {
+  return std::uint64_t{words_detail::kPairs[value]} << (8 * at);
+}
+
+/// `word` with the zeros in front of the digit at `last` (1 to 7) made
+/// blanks: its bytes 0 to `last` must be decimal digits.
+constexpr std::uint64_t BlankLeadingZeros(std::uint64_t word, int last) {
+  // Less '0', a leading zero is a zero byte: the bits up to the lowest one
+  // set cover those bytes and stop below bit 4 of the first other digit.
+  // Bit 4 clear turns a '0' into a blank.
+  const std::uint64_t zeros = 0x3030303030303030 >> (8 * (7 - last));
+  const std::uint64_t digits = (word ^ zeros) | ByteAt(1, last);
+  const std::uint64_t leading = digits ^ (digits - 1);
+  return word & ~(leading & (0x1010101010101010 >> (8 * (8 - last))));
+}
+
+/// Stores all eight bytes of `word` at `out`.
+inline void PutWord(char* out, std::uint64_t word) {
+  std::memcpy(out, &word, sizeof word);
+}
+
+/// Stores the low four bytes of `word` at `out`.
+inline void PutHalfWord(char* out, std::uint64_t word) {
+  const auto half = static_cast<std::uint32_t>(word);
+  std::memcpy(out, &half, sizeof half);
+}
+
+#endif  // KOSTBUCH_STATEMENT_WORDS_H_
