@@ -24,7 +24,6 @@ void FileCall(RunState& state, CallRecord* call) {
   record.totalCost += call->cost;
   record.totalDuration += call->duration;
   record.callCount += 1;
-  call->next = nullptr;
   if (record.lastCall == nullptr) {
     record.firstCall = call;
   } else {

@@ -11,7 +11,8 @@
 /// number has no slot.
 bool EnsureDeviceRecord(RunState& state, std::uint8_t device);
 
-/// Takes ownership of `call` (from AllocateCall; its device has a record):
+/// Takes ownership of `call` (from the store, filled, `next` null as
+/// AllocateCall and ParseCallFields leave it; its device has a record):
 /// drops it when skipZeroCost is set and its cost is zero (-0 included),
 /// else adds it to its device's totals and appends it to its list.
 void FileCall(RunState& state, CallRecord* call);

@@ -398,10 +398,9 @@ bool ParseUsualCallFields(std::string_view line, std::uint8_t device, CallRecord
   const std::uint64_t length = ClockDigits(Load8(dauer + 6));
   if (!IsClockTime(length)) return false;
 
-  // 'name' 'number', as TakeDeviceName and TakeNumber take them; no quote
-  // stands in the end tested above.
-  // The quotes in the 32 bytes from the name's start mostly hold both
-  // ends; every quote there lies in front of the tested end.
+  // 'name' 'number', as TakeDeviceName and TakeNumber take them. The quotes
+  // in the 32 bytes from the name's start mostly hold both ends; none stands
+  // in the end tested above, so every one found lies in front of it.
   const char* const name = d + 24;
   std::uint64_t quotes = QuoteBits32(name);
   const char* const nameEnd =
@@ -418,7 +417,7 @@ bool ParseUsualCallFields(std::string_view line, std::uint8_t device, CallRecord
   double cost = 0.0;
   if (*units == 'k') {
     // No units, no cost; the length behind the first "Dauer" is the one at the end.
-    if (end - units != static_cast<std::ptrdiff_t>(kKeine.size()) + 8 + 14 ||
+    if (end - units != static_cast<std::ptrdiff_t>(kKeine.size() + 8 + kEnd.size()) ||
         !SameBytes(units, kKeine))
       return false;
   } else {
