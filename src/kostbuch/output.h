@@ -75,6 +75,16 @@ class OutLinesInPlace {
     }
   }
 
+  /// `text` as a line, in place when it fits the room.
+  void Line(std::string_view text) {
+    if (text.size() <= room_) {
+      if (!text.empty()) std::memcpy(next_, text.data(), text.size());
+      EndLine(next_ + text.size());
+    } else {
+      LineWith([text](std::string& out) { out += text; });
+    }
+  }
+
   /// A line of any length, as WriteOutLineWith writes it.
   template <typename AppendText>
   void LineWith(AppendText&& appendText) {

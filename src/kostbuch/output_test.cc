@@ -86,10 +86,14 @@ TEST(StatementOutputTest, LinesBuiltInPlaceGoOutAsWriteOutLineSendsThem) {
             ReadFileBytes(by_text.outputPath));
 }
 
-// Writes `line` through `lines`: in place when it fits its room, else as
-// a line of any length.
+// Writes the `i`th line through `lines`: every third as a text, the others
+// in place when they fit the room, else as lines of any length.
 void LineInPlace(OutLinesInPlace& lines, std::size_t room,
-                 const std::string& line) {
+                 const std::string& line, std::size_t i) {
+  if (i % 3 == 0) {
+    lines.Line(line);
+    return;
+  }
   if (line.size() > room) {
     lines.LineWith([&line](std::string& out) { out += line; });
     return;
@@ -123,7 +127,7 @@ void CompareLinesInPlace(std::size_t before,
     for (std::size_t i = 0; i < lengths.size(); ++i) {
       const std::string line(lengths[i], static_cast<char>('a' + i % 26));
       WriteOutLine(by_text, line);
-      LineInPlace(lines, kRoom, line);
+      LineInPlace(lines, kRoom, line, i);
       if (!in_memory) {
         // Equal file sizes after every line: the same writes at the same
         // points.
@@ -165,8 +169,8 @@ TEST(StatementOutputTest, LinesInPlaceGoOutAsWriteOutLineSendsThem) {
   // just beyond the flush size, its line end included.
   for (std::size_t end = kStatementFlushSize - 4;
        end <= kStatementFlushSize + 3; ++end) {
-    CompareLinesInPlace(end - 50, {50, 100, 100}, false);
-    CompareLinesInPlace(end - 150, {50, 100, 100}, false);
+    CompareLinesInPlace(end - 50, {50, 100, 100, 100}, false);
+    CompareLinesInPlace(end - 150, {50, 100, 100, 100}, false);
   }
 }
 

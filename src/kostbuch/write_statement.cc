@@ -14,43 +14,41 @@ namespace {
 // line, is a multiple of this.
 constexpr std::uint32_t kDotInterval = 30;
 
+// The section of `record`; see WriteDeviceListing.
+void WriteSection(OutLinesInPlace& lines, const DeviceRecord& record) {
+  lines.Line(ListingHeading(record));
+  lines.Line(kDoubleRule);
+  lines.Line(kListingColumnHeader);
+  lines.Line(kSingleRule);
+  std::uint32_t runningNumber = 1;
+  // Lines until the advanced running number is the next multiple.
+  std::uint32_t untilDot = kDotInterval - 1;
+  for (const CallRecord* call = record.firstCall; call != nullptr;
+       call = call->next) {
+    if (char* end = PutListingCallLine(lines.Next(), runningNumber, *call)) {
+      lines.EndLine(end);
+    } else {
+      lines.LineWith([runningNumber, call](std::string& out) {
+        AppendListingCallLine(out, runningNumber, *call);
+      });
+    }
+    ++runningNumber;
+    if (--untilDot == 0) {
+      Say(".");
+      untilDot = kDotInterval;
+    }
+  }
+  lines.Line(kSingleRule);
+  lines.Line(ListingTotalLine(record));
+  lines.Line(kDoubleRule);
+  lines.Line({});
+}
+
 }  // namespace
 
 void WriteDeviceListing(RunState& state, std::uint8_t device) {
-  const DeviceRecord& record = *state.devices[device - kFirstDevice];
-  WriteOutLineWith(state, [&record](std::string& out) {
-    AppendListingHeading(out, record);
-  });
-  WriteOutLine(state, kDoubleRule);
-  WriteOutLine(state, kListingColumnHeader);
-  WriteOutLine(state, kSingleRule);
-  {
-    OutLinesInPlace lines(state, kCallLineRoom);
-    std::uint32_t runningNumber = 1;
-    // Lines until the advanced running number is the next multiple.
-    std::uint32_t untilDot = kDotInterval - 1;
-    for (const CallRecord* call = record.firstCall; call != nullptr;
-         call = call->next) {
-      if (char* end = PutListingCallLine(lines.Next(), runningNumber, *call)) {
-        lines.EndLine(end);
-      } else {
-        lines.LineWith([runningNumber, call](std::string& out) {
-          AppendListingCallLine(out, runningNumber, *call);
-        });
-      }
-      ++runningNumber;
-      if (--untilDot == 0) {
-        Say(".");
-        untilDot = kDotInterval;
-      }
-    }
-  }
-  WriteOutLine(state, kSingleRule);
-  WriteOutLineWith(state, [&record](std::string& out) {
-    AppendListingTotalLine(out, record);
-  });
-  WriteOutLine(state, kDoubleRule);
-  WriteOutLine(state);
+  OutLinesInPlace lines(state, kCallLineRoom);
+  WriteSection(lines, *state.devices[device - kFirstDevice]);
 }
 
 void WriteSummary(RunState& state) {
@@ -84,11 +82,16 @@ void WriteStatement(RunState& state) {
   CreateStatementFile(state);
   SayLine("Schreibe Statistik in Datei " + state.outputPath);
   SayLine("Schreibe Ger\x84testatistik...");
-  for (int device = kFirstDevice; device <= kLastDevice; ++device) {
-    if (state.devices[device - kFirstDevice] == nullptr) continue;
-    Say("Ger\x84t " + IntToText(device) + " ");
-    WriteDeviceListing(state, static_cast<std::uint8_t>(device));
-    SayLine();
+  {
+    // One room for all sections: making it costs a fill of the buffer.
+    OutLinesInPlace lines(state, kCallLineRoom);
+    for (int device = kFirstDevice; device <= kLastDevice; ++device) {
+      const DeviceRecord* record = state.devices[device - kFirstDevice];
+      if (record == nullptr) continue;
+      Say("Ger\x84t " + IntToText(device) + " ");
+      WriteSection(lines, *record);
+      SayLine();
+    }
   }
   SayLine();
   SayLine("Schreibe Gesamtstatistik...");

@@ -28,9 +28,9 @@ static_assert(kNumberBytes < kNumberColumn);
 
 // The call line up to its cost: gives where the cost goes. Fixed-size
 // blanks and copies, partly written over by what follows, are cheaper than
-// exact ones; they need kCallLineRoom.
-char* PutColumnsBeforeCost(char* out, std::uint32_t runningNumber,
-                           const CallRecord& call) {
+// exact ones; they need kCallLineRoom. Inline: a call per line counts.
+inline char* PutColumnsBeforeCost(char* out, std::uint32_t runningNumber,
+                                  const CallRecord& call) {
   // The margin, a blank, the number in four columns or more, the gap.
   std::memset(out, ' ', 16);
   char* end = nullptr;

@@ -55,6 +55,13 @@ TEST(ListingCallLineTest, ColumnsAndOverlongValues) {
        "      123  01.03.95  09:15:02  110                       0.50   00:01:00"},
       {7, MakeCall("110", -1.5, -59),
        "        7  01.03.95  09:15:02  110                      -1.50   -00:00:59"},
+      // A usual cost with an unusual length, and the other way round.
+      {11, MakeCall("110", 0.5, 360000),
+       "       11  01.03.95  09:15:02  110                       0.50   100:00:00"},
+      {12, MakeCall("110", 0.5, -1),
+       "       12  01.03.95  09:15:02  110                       0.50   -00:00:01"},
+      {13, MakeCall("110", 65536.0, 60),
+       "       13  01.03.95  09:15:02  110                   65536.00   00:01:00"},
       // Costs of the long way, written between the line's two parts.
       {8, MakeCall("110", 1e20, 60),
        "        8  01.03.95  09:15:02  110                   100000000000000000000.00   00:01:00"},
