@@ -104,6 +104,7 @@ TEST(ReadLogLineTest, JudgesTheLine) {
   CloseLog(state);
 }
 
+#ifndef _WIN32
 // A log of well-formed lines only (so no dialogue waits for a key): every
 // kind of end, lines longer than 255 bytes whose pieces are well formed
 // too, call-end lines with the marker anywhere, and near misses.
@@ -139,7 +140,6 @@ std::string RandomWellFormedLog(std::size_t size, unsigned seed) {
   return data;
 }
 
-#ifndef _WIN32
 TEST(ReadLogTest, StoresTheCallsOfRandomLogsAcrossBlocks) {
   for (unsigned seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
