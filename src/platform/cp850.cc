@@ -1,6 +1,8 @@
 #include "platform/cp850.h"
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -25,6 +27,31 @@ constexpr std::uint16_t kHighHalf[128] = {
     0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
 };
 // clang-format on
+
+// The UTF-8 of bytes 0x80 to 0xFF: its length (2 or 3) and its bytes,
+// so that a byte is written by one copy of three and a step.
+struct Utf8Bytes {
+  unsigned char length;
+  char bytes[3];
+};
+
+constexpr std::array<Utf8Bytes, 128> MakeHighHalfUtf8() {
+  std::array<Utf8Bytes, 128> table{};
+  for (std::size_t i = 0; i < 128; ++i) {
+    const std::uint32_t code = kHighHalf[i];
+    if (code < 0x800) {
+      table[i] = {2, {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F)), 0}};
+    } else {
+      table[i] = {3,
+                  {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+                   static_cast<char>(0x80 | (code & 0x3F))}};
+    }
+  }
+  return table;
+}
+
+constexpr std::array<Utf8Bytes, 128> kHighHalfUtf8 = MakeHighHalfUtf8();
+static_assert(kMaxUtf8From850 == 3, "the high half needs at most three bytes each");
 
 void AppendCodePoint(std::string& out, std::uint32_t code) {
   if (code < 0x80) {
@@ -81,14 +108,40 @@ std::uint32_t CodePointFrom850(unsigned char byte) {
   return byte < 0x80 ? byte : kHighHalf[byte - 0x80];
 }
 
-void AppendUtf8From850(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
-      out += c;
-    } else {
-      AppendCodePoint(out, kHighHalf[b - 0x80]);
+char* PutUtf8From850(char* out, std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end) {
+    // Eight plain ASCII bytes at a time: most text has no other.
+    if (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      if ((word & 0x8080808080808080u) == 0) {
+        std::memcpy(out, p, 8);
+        out += 8, p += 8;
+        continue;
+      }
     }
+    const auto b = static_cast<unsigned char>(*p++);
+    if (b < 0x80) {
+      *out++ = static_cast<char>(b);
+    } else {
+      const Utf8Bytes& utf8 = kHighHalfUtf8[b - 0x80];
+      std::memcpy(out, utf8.bytes, 3);
+      out += utf8.length;
+    }
+  }
+  return out;
+}
+
+void AppendUtf8From850(std::string& out, std::string_view text) {
+  // In pieces through a buffer on the stack: one append per piece.
+  constexpr std::size_t kPiece = 256;
+  char buffer[kMaxUtf8From850 * kPiece];
+  while (!text.empty()) {
+    const std::string_view piece = text.substr(0, kPiece);
+    out.append(buffer, static_cast<std::size_t>(PutUtf8From850(buffer, piece) - buffer));
+    text.remove_prefix(piece.size());
   }
 }
 

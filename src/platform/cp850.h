@@ -1,6 +1,7 @@
 #ifndef KOSTBUCH_PLATFORM_CP850_H_
 #define KOSTBUCH_PLATFORM_CP850_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +17,14 @@ std::uint32_t CodePointFrom850(unsigned char byte);
 
 /// Appends `text`, read as code page 850, to `out` in UTF-8.
 void AppendUtf8From850(std::string& out, std::string_view text);
+
+/// Room that PutUtf8From850 needs for each byte of its text.
+inline constexpr std::size_t kMaxUtf8From850 = 3;
+
+/// The same UTF-8 as AppendUtf8From850, written at `out`; gives the end of
+/// what was written. Needs kMaxUtf8From850 * text.size() chars; bytes of
+/// that room behind the end may change.
+char* PutUtf8From850(char* out, std::string_view text);
 
 /// `text`, read as code page 850, in UTF-8.
 std::string Utf8From850(std::string_view text);

@@ -2,9 +2,34 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
+
+// UTF-8 of one code point, written out plainly: the reference for the
+// table-driven conversion.
+std::string Utf8Of(std::uint32_t code) {
+  std::string out;
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return out;
+}
+
+std::string ReferenceUtf8(std::string_view text) {
+  std::string out;
+  for (const char c : text) out += Utf8Of(CodePointFrom850(static_cast<unsigned char>(c)));
+  return out;
+}
 
 TEST(Cp850Test, EveryByteGoesToUtf8AndBack) {
   std::string all;
@@ -18,6 +43,36 @@ TEST(Cp850Test, KnownCharacters) {
   EXPECT_EQ(Utf8From850("Ger\x84t \x81" "ber \x99" "ffnen"), "Gerät über Öffnen");
   EXPECT_EQ(Utf8From850("\xB0\xDB"), "░█");
   EXPECT_EQ(Cp850FromUtf8("Länge"), "L\x84nge");
+}
+
+// Texts of every length up to a few words, with the bytes above 0x7F at
+// every place, so that runs of plain bytes start and end everywhere; and
+// texts longer than the append's pieces.
+TEST(Cp850Test, PutAndAppendAgreeWithEachCodePoint) {
+  std::vector<std::string> texts;
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (std::size_t at = 0; at <= length; ++at) {
+      std::string text;
+      for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('a' + i % 26);
+      if (at < length) text[at] = static_cast<char>(0x80 + (at * 37 + length) % 128);
+      texts.push_back(text);
+    }
+  }
+  std::string all;
+  for (int round = 0; round < 5; ++round)
+    for (int b = 0; b < 256; ++b) all += static_cast<char>((b * 7 + round) % 256);
+  texts.push_back(all);
+  texts.push_back(std::string(1000, 'x') + "\xB0" + std::string(300, '\xFF'));
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const std::string expected = ReferenceUtf8(text);
+    std::string room(kMaxUtf8From850 * text.size(), '?');
+    const char* end = PutUtf8From850(room.data(), text);
+    EXPECT_EQ(std::string_view(room.data(), static_cast<std::size_t>(end - room.data())), expected);
+    std::string appended = "front";
+    AppendUtf8From850(appended, text);
+    EXPECT_EQ(appended, "front" + expected);
+  }
 }
 
 TEST(Cp850Test, RefusesWhatCodePage850Lacks) {

@@ -1,7 +1,10 @@
 #include "report/csv_report.h"
 
+#include <array>
+
 #include "platform/cp850.h"
 #include "report/dates.h"
+#include "report/fields.h"
 #include "statement/format.h"
 
 namespace {
@@ -14,33 +17,60 @@ class CsvWriter : public ReportWriter {
   CsvWriter(const ReportOptions& options, ReportOutput& out)
       : currency_(options.currency), out_(out) {
     out_.text() += kCallHeader;
+    currencyField_ += ',';
+    currencyField_ += CurrencyName(currency_);
+    currencyField_ += ',';
   }
 
+  // A row is built in place and appended whole. What repeats from call to
+  // call is made once: "device,name," for each device and name, ",log,"
+  // for each log, the date for each day.
   void Call(const ReportCall& call) override {
-    std::string& text = out_.text();
     const CallRecord& record = call.record;
-    AppendInt(text, record.device);
-    text += ',';
-    AppendCsvField(text, Utf8From850(TextView(record.deviceName)));
-    text += ',';
-    text += IsoDay(call.day);
-    text += ',';
-    AppendCsvField(text, Utf8From850(TextView(record.time)));
-    text += ',';
-    AppendCsvField(text, Utf8From850(TextView(record.number)));
-    text += ',';
-    AppendAmount(text, InCurrency(record.cost, currency_));
-    text += ',';
-    text += CurrencyName(currency_);
-    text += ',';
-    AppendInt(text, record.duration);
-    text += ',';
-    AppendDuration(text, record.duration);
-    text += ',';
-    AppendCsvField(text, ValidUtf8(call.log));
-    text += ',';
-    AppendInt(text, call.line);
-    text += "\r\n";
+    const std::string_view log = log_.Of(call.log, [](std::string& out, std::string_view path) {
+      out += ',';
+      AppendCsvField(out, ValidUtf8(path));
+      out += ',';
+    });
+    const std::string_view cost = amounts_.Of(InCurrency(record.cost, currency_));
+    // Device, name and their commas; the other fields, four commas, CR LF.
+    constexpr std::size_t kFixedRoom = kMaxIntText + kCsvRoom<sizeof record.deviceName.bytes> + 2 +
+                                       kMaxIsoDay + kCsvRoom<sizeof record.time.bytes> +
+                                       kCsvRoom<sizeof record.number.bytes> + kMaxIntText +
+                                       kMaxDurationText + kMaxIntText + 6;
+    char* const row = row_.Room(kFixedRoom + cost.size() + currencyField_.size() + log.size());
+    char* p = row;
+    if (IsTableDevice(record.device)) {
+      const std::uint8_t device = record.device;
+      p = PutText(p, devices_[device - kFirstDevice].Of(
+                         TextView(record.deviceName), [device](std::string& out, std::string_view name) {
+                           AppendInt(out, device);
+                           out += ',';
+                           AppendCsvField(out, Utf8From850(name));
+                           out += ',';
+                         }));
+    } else {
+      p = PutWhole(p, record.device);
+      *p++ = ',';
+      p = PutCsvFrom850(p, record.deviceName);
+      *p++ = ',';
+    }
+    p = day_.Put(p, call.day);
+    *p++ = ',';
+    p = PutCsvFrom850(p, record.time);
+    *p++ = ',';
+    p = PutCsvFrom850(p, record.number);
+    *p++ = ',';
+    p = PutText(p, cost);
+    p = PutText(p, currencyField_);
+    p = PutWhole(p, record.duration);
+    *p++ = ',';
+    p = PutDuration(p, record.duration);
+    p = PutText(p, log);
+    p = PutWhole(p, call.line);
+    *p++ = '\r';
+    *p++ = '\n';
+    out_.text() += row_.Row(p);
     out_.Spill();
   }
   void SkippedZero(std::uint8_t) override {}
@@ -49,6 +79,12 @@ class CsvWriter : public ReportWriter {
  private:
   Currency currency_;
   ReportOutput& out_;
+  std::string currencyField_;  // ",DM,"
+  RowBuffer row_;
+  AmountTexts amounts_;
+  std::array<ConvertedText, kDeviceSlots> devices_;
+  ConvertedText log_;
+  IsoDayText day_;
 };
 
 }  // namespace

@@ -62,8 +62,17 @@ std::optional<DayRange> ParseMonthOption(std::string_view text) {
 }
 
 int DayOfCall(std::string_view yymmdd) {
-  if (yymmdd.size() != 6 || !AllDigits(yymmdd)) return kNoDay;
-  return FullYear(Number(yymmdd.substr(0, 2))) * 10000 + Number(yymmdd.substr(2, 4));
+  // Every call asks: six digits at once, without a text taken apart.
+  if (yymmdd.size() != 6) return kNoDay;
+  unsigned digit[6];
+  unsigned above = 0;
+  for (int i = 0; i < 6; ++i) {
+    digit[i] = static_cast<unsigned char>(yymmdd[i]) - unsigned{'0'};
+    above |= digit[i] > 9 ? 1u : 0u;
+  }
+  if (above != 0) return kNoDay;
+  const int year = FullYear(static_cast<int>(digit[0] * 10 + digit[1]));
+  return year * 10000 + static_cast<int>(digit[2] * 1000 + digit[3] * 100 + digit[4] * 10 + digit[5]);
 }
 
 std::string IsoDay(int day) {

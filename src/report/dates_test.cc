@@ -49,6 +49,9 @@ TEST(ReportDatesTest, CallDaysKeepTheLogsDigits) {
   EXPECT_EQ(DayOfCall("563412"), 20563412);  // 12.34.56 is well formed in the log
   EXPECT_EQ(DayOfCall("95030"), kNoDay);
   EXPECT_EQ(DayOfCall("95 302"), kNoDay);
+  // Bytes next to the digits, and above 0x7F, are no digits.
+  for (const char* odd : {"/50302", ":50302", "95030/", "95030:", "9503\x84" "2", "\xB0" "50302", "9503022"})
+    EXPECT_EQ(DayOfCall(odd), kNoDay) << odd;
   EXPECT_EQ(IsoDay(19950302), "1995-03-02");
   EXPECT_EQ(IsoMonth(19950302), "1995-03");
   EXPECT_EQ(IsoDay(kNoDay), "");

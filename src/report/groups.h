@@ -2,8 +2,11 @@
 #define KOSTBUCH_REPORT_GROUPS_H_
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "report/options.h"
@@ -35,9 +38,23 @@ class Grouper {
   GroupTable Table(std::size_t top) const;
 
  private:
+  struct Group {
+    GroupRow row;
+    FixedText<30> name850;  // the name row.name was made from
+  };
+  // A key is made for a call's group only once: later calls find the
+  // group by the bytes its key is made of (the number as the log gives
+  // it, the device, the day), hashed.
+  struct SourceHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view source) const { return std::hash<std::string_view>{}(source); }
+  };
+  Group& GroupOf(const ReportCall& call);
+
   GroupBy by_;
   Currency currency_;
-  std::map<std::string, GroupRow> rows_;
+  std::map<std::string, Group> groups_;  // by key, in the table's order
+  std::unordered_map<std::string, Group*, SourceHash, std::equal_to<>> bySource_;
 };
 
 /// The column title of a group's key ("Gerät", "Nummer", "Monat", "Tag").

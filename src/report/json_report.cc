@@ -1,9 +1,11 @@
 #include "report/json_report.h"
 
+#include <array>
 #include <cmath>
 
 #include "platform/cp850.h"
 #include "report/dates.h"
+#include "report/fields.h"
 #include "report/totals.h"
 #include "statement/format.h"
 
@@ -63,36 +65,89 @@ void AppendSelection(std::string& out, const ReportOptions& options) {
   out += "]}";
 }
 
-void AppendCallObject(std::string& out, const ReportCall& call, Currency currency) {
-  const CallRecord& record = call.record;
-  out += "{\"device\":";
-  AppendInt(out, record.device);
-  out += ",\"device_name\":";
-  AppendJsonString(out, Utf8From850(TextView(record.deviceName)));
-  out += ",\"date\":";
-  if (call.day == kNoDay) {
-    out += "null";
-  } else {
-    AppendJsonString(out, IsoDay(call.day));
+// The object of each call, built in place and appended whole. What
+// repeats from call to call is made once: the object's front up to the
+// date for each device and name, the log's part for each log, the date for
+// each day.
+class CallObjects {
+ public:
+  explicit CallObjects(Currency currency) : currency_(currency) {
+    currencyPart_ = ",\"currency\":";
+    AppendJsonString(currencyPart_, CurrencyName(currency));
+    currencyPart_ += ",\"seconds\":";
   }
-  out += ",\"time\":";
-  AppendJsonString(out, Utf8From850(TextView(record.time)));
-  out += ",\"number\":";
-  AppendJsonString(out, Utf8From850(TextView(record.number)));
-  out += ",\"cost\":";
-  AppendJsonAmount(out, InCurrency(record.cost, currency));
-  out += ",\"currency\":";
-  AppendJsonString(out, CurrencyName(currency));
-  out += ",\"seconds\":";
-  AppendInt(out, record.duration);
-  out += ",\"length\":\"";
-  AppendDuration(out, record.duration);
-  out += "\",\"log\":";
-  AppendJsonString(out, ValidUtf8(call.log));
-  out += ",\"line\":";
-  AppendInt(out, call.line);
-  out += '}';
-}
+
+  /// `lead`, the call's object and `tail`, appended to `out`.
+  void Append(std::string& out, std::string_view lead, const ReportCall& call, std::string_view tail) {
+    const CallRecord& record = call.record;
+    const std::string_view log = log_.Of(call.log, [](std::string& part, std::string_view path) {
+      part += "\",\"log\":";
+      AppendJsonString(part, ValidUtf8(path));
+      part += ",\"line\":";
+    });
+    const double amount = InCurrency(record.cost, currency_);
+    const std::string_view cost = std::isfinite(amount) ? amounts_.Of(amount) : std::string_view("null");
+    // The front for any device; the other fields and their names.
+    constexpr std::size_t kFixedRoom =
+        40 + kMaxIntText + kJsonRoom<sizeof record.deviceName.bytes> + 2 + kMaxIsoDay + 10 +
+        kJsonRoom<sizeof record.time.bytes> + 10 + kJsonRoom<sizeof record.number.bytes> + 10 +
+        kMaxIntText + 12 + kMaxDurationText + kMaxIntText + 1;
+    char* p = row_.Room(lead.size() + kFixedRoom + cost.size() + currencyPart_.size() + log.size() +
+                        tail.size());
+    p = PutText(p, lead);
+    if (IsTableDevice(record.device)) {
+      const std::uint8_t device = record.device;
+      p = PutText(p, fronts_[device - kFirstDevice].Of(
+                         TextView(record.deviceName), [device](std::string& front, std::string_view name) {
+                           AppendFront(front, device, name);
+                         }));
+    } else {
+      std::string front;
+      AppendFront(front, record.device, TextView(record.deviceName));
+      p = PutText(p, front);
+    }
+    if (call.day == kNoDay) {
+      p = PutText(p, "null");
+    } else {
+      *p++ = '"';
+      p = day_.Put(p, call.day);
+      *p++ = '"';
+    }
+    p = PutText(p, ",\"time\":");
+    p = PutJsonFrom850(p, record.time);
+    p = PutText(p, ",\"number\":");
+    p = PutJsonFrom850(p, record.number);
+    p = PutText(p, ",\"cost\":");
+    p = PutText(p, cost);
+    p = PutText(p, currencyPart_);
+    p = PutWhole(p, record.duration);
+    p = PutText(p, ",\"length\":\"");
+    p = PutDuration(p, record.duration);
+    p = PutText(p, log);
+    p = PutWhole(p, call.line);
+    *p++ = '}';
+    p = PutText(p, tail);
+    out += row_.Row(p);
+  }
+
+ private:
+  // {"device":21,"device_name":"...","date":
+  static void AppendFront(std::string& front, int device, std::string_view name850) {
+    front += "{\"device\":";
+    AppendInt(front, device);
+    front += ",\"device_name\":";
+    AppendJsonString(front, Utf8From850(name850));
+    front += ",\"date\":";
+  }
+
+  Currency currency_;
+  std::string currencyPart_;  // ,"currency":"DM","seconds":
+  RowBuffer row_;
+  AmountTexts amounts_;
+  std::array<ConvertedText, kDeviceSlots> fronts_;
+  ConvertedText log_;
+  IsoDayText day_;
+};
 
 // "calls", "cost", "seconds" and "length" of a total, without braces.
 void AppendTallyFields(std::string& out, const Tally& tally) {
@@ -109,7 +164,8 @@ void AppendTallyFields(std::string& out, const Tally& tally) {
 
 class JsonWriter : public ReportWriter {
  public:
-  JsonWriter(const ReportOptions& options, ReportOutput& out) : currency_(options.currency), out_(out) {
+  JsonWriter(const ReportOptions& options, ReportOutput& out)
+      : currency_(options.currency), out_(out), objects_(options.currency) {
     std::string& text = out_.text();
     text += "{\"selection\":";
     AppendSelection(text, options);
@@ -117,10 +173,8 @@ class JsonWriter : public ReportWriter {
   }
 
   void Call(const ReportCall& call) override {
-    std::string& text = out_.text();
-    text += first_ ? "\n" : ",\n";
+    objects_.Append(out_.text(), first_ ? "\n" : ",\n", call, "");
     first_ = false;
-    AppendCallObject(text, call, currency_);
     totals_.Add(call.record, InCurrency(call.record.cost, currency_));
     out_.Spill();
   }
@@ -151,24 +205,24 @@ class JsonWriter : public ReportWriter {
  private:
   Currency currency_;
   ReportOutput& out_;
+  CallObjects objects_;
   DeviceTotals totals_;
   bool first_ = true;
 };
 
 class JsonlWriter : public ReportWriter {
  public:
-  JsonlWriter(const ReportOptions& options, ReportOutput& out) : currency_(options.currency), out_(out) {}
+  JsonlWriter(const ReportOptions& options, ReportOutput& out) : out_(out), objects_(options.currency) {}
   void Call(const ReportCall& call) override {
-    AppendCallObject(out_.text(), call, currency_);
-    out_.text() += '\n';
+    objects_.Append(out_.text(), "", call, "\n");
     out_.Spill();
   }
   void SkippedZero(std::uint8_t) override {}
   void Finish() override {}
 
  private:
-  Currency currency_;
   ReportOutput& out_;
+  CallObjects objects_;
 };
 
 void AppendGroupObject(std::string& out, const GroupRow& row, GroupBy by, Currency currency) {

@@ -1,0 +1,108 @@
+#include "report/fields.h"
+
+#include "platform/cp850.h"
+#include "report/totals.h"
+
+namespace {
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+char* PutTwoDigits(char* out, unsigned value) {
+  std::memcpy(out, kDigitPairs + 2 * value, 2);
+  return out + 2;
+}
+
+char* PutOneFrom850(char* out, char c) { return PutUtf8From850(out, std::string_view(&c, 1)); }
+
+}  // namespace
+
+char* PutIsoDay(char* out, int day) {
+  if (day == kNoDay) return out;
+  if (day < 0 || day > 99999999) {
+    // Days the report never makes: the long way.
+    const std::string text = IsoDay(day);
+    return PutText(out, text);
+  }
+  const auto value = static_cast<unsigned>(day);
+  out = PutTwoDigits(out, value / 1000000);
+  out = PutTwoDigits(out, value / 10000 % 100);
+  *out++ = '-';
+  out = PutTwoDigits(out, value / 100 % 100);
+  *out++ = '-';
+  return PutTwoDigits(out, value % 100);
+}
+
+char* PutWhole(char* out, std::int64_t value) {
+  if (value < 0 || value >= 100000000) return PutInt(out, value, 0);
+  auto v = static_cast<unsigned>(value);
+  const std::size_t length = v < 10000 ? (v < 100 ? (v < 10 ? 1 : 2) : (v < 1000 ? 3 : 4))
+                                       : (v < 1000000 ? (v < 100000 ? 5 : 6) : (v < 10000000 ? 7 : 8));
+  char* p = out + length;
+  for (; v >= 100; v /= 100) {
+    p -= 2;
+    PutTwoDigits(p, v % 100);
+  }
+  if (v >= 10) {
+    PutTwoDigits(p - 2, v);
+  } else {
+    p[-1] = static_cast<char>('0' + v);
+  }
+  return out + length;
+}
+
+char* PutCsvFrom850(char* out, std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return PutUtf8From850(out, text);
+  *out++ = '"';
+  for (const char c : text) {
+    if (c == '"') {
+      *out++ = '"';
+      *out++ = '"';
+    } else {
+      out = PutOneFrom850(out, c);
+    }
+  }
+  *out++ = '"';
+  return out;
+}
+
+char* PutJsonFrom850(char* out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  *out++ = '"';
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      *out++ = '\\';
+      *out++ = c;
+    } else if (b < 0x20 || b == 0x7F) {
+      std::memcpy(out, "\\u00", 4);
+      out[4] = kHex[b >> 4];
+      out[5] = kHex[b & 15];
+      out += 6;
+    } else {
+      out = PutOneFrom850(out, c);
+    }
+  }
+  *out++ = '"';
+  return out;
+}
+
+std::string_view AmountTexts::Of(double amount) {
+  std::uint64_t bits;
+  static_assert(sizeof bits == sizeof amount);
+  std::memcpy(&bits, &amount, sizeof bits);
+  Entry& entry = entries_[(bits * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits)];
+  if (entry.size == 0 || entry.bits != bits) {
+    const char* end = PutShortCost(entry.text, amount, 0, 2);
+    if (end == nullptr) {
+      long_.clear();
+      AppendAmount(long_, amount);
+      return long_;
+    }
+    entry.bits = bits;
+    entry.size = static_cast<std::uint8_t>(end - entry.text);
+  }
+  return std::string_view(entry.text, entry.size);
+}

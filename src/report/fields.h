@@ -1,0 +1,193 @@
+#ifndef KOSTBUCH_REPORT_FIELDS_H_
+#define KOSTBUCH_REPORT_FIELDS_H_
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "log/text.h"
+#include "report/dates.h"
+#include "statement/format.h"
+
+/// The fields of the csv and json rows of one call, written straight into
+/// the room of a row (RowBuffer): each Put writes at `out`, gives the end
+/// of what it wrote, and writes exactly the text of the function named.
+/// Bytes of the room behind the end may change.
+
+namespace report_fields_detail {
+
+inline std::uint64_t Load8(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+// Whether every byte of a record's text lies within '-' to '[' (digits,
+// ':', capitals and the like), which neither format quotes, escapes or
+// converts. Eight bytes at a time: times and numbers are such texts.
+template <std::size_t N>
+bool IsSimple(const FixedText<N>& text) {
+  static_assert(N >= 8, "eight bytes are read at a time");
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  // The high bit of a byte is set where it is 0x80 or above, below '-' or
+  // above '['; a borrow or carry between bytes only ever adds to a word
+  // that has such a byte already.
+  auto outside = [](std::uint64_t w) {
+    return (w | ((w - kOnes * '-') & ~w) | (w + kOnes * (127 - '['))) & kHighs;
+  };
+  const std::size_t size = text.size;
+  const char* const bytes = text.bytes;
+  if (size >= 8) {
+    // The first eight and the last eight bytes, and any between.
+    std::uint64_t found = outside(Load8(bytes)) | outside(Load8(bytes + size - 8));
+    for (std::size_t i = 8; i + 8 < size; i += 8) found |= outside(Load8(bytes + i));
+    return found == 0;
+  }
+  if (size == 0) return true;
+  // Bytes behind the text are whatever the record left there: taken as '0'.
+  const std::uint64_t keep = std::endian::native == std::endian::little
+                                 ? (std::uint64_t{1} << (8 * size)) - 1
+                                 : ~std::uint64_t{0} << (8 * (8 - size));
+  return outside((Load8(bytes) & keep) | (kOnes * '0' & ~keep)) == 0;
+}
+
+}  // namespace report_fields_detail
+
+/// `text` as it stands; needs text.size() chars.
+inline char* PutText(char* out, std::string_view text) {
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+/// Room that PutIsoDay needs: the text of any int ("-214748-36-48").
+inline constexpr std::size_t kMaxIsoDay = 16;
+
+/// IsoDay(day).
+char* PutIsoDay(char* out, int day);
+
+/// PutInt(out, value, 0), the short way for the counts of a row (below
+/// 10^8); needs kMaxIntText chars.
+char* PutWhole(char* out, std::int64_t value);
+
+/// AppendCsvField(out, Utf8From850(text)); needs 3 * text.size() + 2 chars.
+char* PutCsvFrom850(char* out, std::string_view text);
+
+/// AppendJsonString(out, Utf8From850(text)); needs 6 * text.size() + 2 chars.
+char* PutJsonFrom850(char* out, std::string_view text);
+
+/// The room of the two for a record's text of capacity N: a text that
+/// needs neither quotes, escapes nor UTF-8 of more bytes (nearly every
+/// time and number) is one copy of fixed size.
+template <std::size_t N>
+inline constexpr std::size_t kCsvRoom = 3 * N + 2;
+template <std::size_t N>
+inline constexpr std::size_t kJsonRoom = 6 * N + 2;
+
+template <std::size_t N>
+char* PutCsvFrom850(char* out, const FixedText<N>& text) {
+  if (report_fields_detail::IsSimple(text)) {
+    std::memcpy(out, text.bytes, N);
+    return out + text.size;
+  }
+  return PutCsvFrom850(out, TextView(text));
+}
+
+template <std::size_t N>
+char* PutJsonFrom850(char* out, const FixedText<N>& text) {
+  if (report_fields_detail::IsSimple(text)) {
+    out[0] = '"';
+    std::memcpy(out + 1, text.bytes, N);
+    out[1 + text.size] = '"';
+    return out + 2 + text.size;
+  }
+  return PutJsonFrom850(out, TextView(text));
+}
+
+/// The texts of AppendAmount for the amounts of a run, kept by the
+/// amount's bits in a small table: a log's costs are few different ones.
+class AmountTexts {
+ public:
+  /// AppendAmount(amount); valid until the next call.
+  std::string_view Of(double amount);
+
+ private:
+  struct Entry {
+    std::uint64_t bits = 0;
+    std::uint8_t size = 0;  // 0: empty
+    char text[kMaxShortCostText];
+  };
+  static constexpr int kSlotBits = 8;
+  std::array<Entry, std::size_t{1} << kSlotBits> entries_{};
+  std::string long_;  // an amount that the short way does not take
+};
+
+/// The last text converted and what it gave: a field that repeats from
+/// call to call (a log's path, a device's name) is converted once.
+class ConvertedText {
+ public:
+  /// convert(result, source) appends the converted text to `result`.
+  template <typename Convert>
+  std::string_view Of(std::string_view source, Convert convert) {
+    // Sizes, then bytes: a library compare of the views cost more than
+    // the conversion it spares, per call.
+    if (!held_ || source.size() != source_.size() ||
+        (!source.empty() && std::memcmp(source.data(), source_.data(), source.size()) != 0)) {
+      source_.assign(source);
+      result_.clear();
+      convert(result_, source);
+      held_ = true;
+    }
+    return result_;
+  }
+
+ private:
+  bool held_ = false;
+  std::string source_;
+  std::string result_;
+};
+
+/// IsoDay(day), made again only when the day changes: calls come in
+/// order of time, so a day's calls stand together.
+class IsoDayText {
+ public:
+  /// Needs kMaxIsoDay chars.
+  char* Put(char* out, int day) {
+    if (!held_ || day != day_) {
+      day_ = day;
+      size_ = static_cast<std::size_t>(PutIsoDay(text_, day) - text_);
+      held_ = true;
+    }
+    std::memcpy(out, text_, kMaxIsoDay);
+    return out + size_;
+  }
+
+ private:
+  bool held_ = false;
+  int day_ = 0;
+  std::size_t size_ = 0;
+  char text_[kMaxIsoDay] = {};
+};
+
+/// A row built in place, to go to the output in one append.
+class RowBuffer {
+ public:
+  /// Room for at most `most` bytes, where the row begins.
+  char* Room(std::size_t most) {
+    if (bytes_.size() < most) bytes_.resize(most);
+    return bytes_.data();
+  }
+  /// The row up to `end`.
+  std::string_view Row(const char* end) const {
+    return std::string_view(bytes_.data(), static_cast<std::size_t>(end - bytes_.data()));
+  }
+
+ private:
+  std::vector<char> bytes_;
+};
+
+#endif  // KOSTBUCH_REPORT_FIELDS_H_

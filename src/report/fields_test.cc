@@ -1,0 +1,143 @@
+#include "report/fields.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/cp850.h"
+#include "report/csv_report.h"
+#include "report/dates.h"
+#include "report/json_report.h"
+#include "report/totals.h"
+
+namespace {
+
+// Texts of code page 850 that reach every way of both formats: plain,
+// quoted, escaped, bytes above 0x7F, and each kind at each place.
+std::vector<std::string> OddTexts() {
+  std::vector<std::string> texts = {"", "0612345678", "08:14:05", "a,b", "say \"hi\"", "two\r\nlines",
+                                    "back\\slash", "\x01\x1F\x7F", "B\x81ro", "\xB0\xDB\xFF", "8:1:5   "};
+  for (int b = 0; b < 256; ++b) texts.push_back(std::string(1, static_cast<char>(b)));
+  // Simple texts (digits, ':', capitals) of each length with one odd byte
+  // at each place, the bytes on either side of the simple ones among them.
+  const std::string simple = "0123456789:-ABZ[";
+  for (std::size_t length = 1; length <= simple.size(); ++length) {
+    texts.push_back(simple.substr(0, length));
+    for (const char odd : {',', '"', '\\', '\x84', '\x01', ' ', '\x7F', '\xFF', 'a', '\x2C', '\x5C'}) {
+      for (std::size_t at = 0; at < length; ++at) {
+        std::string text = simple.substr(0, length);
+        text[at] = odd;
+        texts.push_back(text);
+      }
+    }
+  }
+  return texts;
+}
+
+std::string Csv(std::string_view text850) {
+  std::string out;
+  AppendCsvField(out, Utf8From850(text850));
+  return out;
+}
+
+std::string Json(std::string_view text850) {
+  std::string out;
+  AppendJsonString(out, Utf8From850(text850));
+  return out;
+}
+
+template <typename Put>
+std::string Written(std::size_t room, Put put) {
+  std::string buffer(room, '?');
+  const char* end = put(buffer.data());
+  buffer.resize(static_cast<std::size_t>(end - buffer.data()));
+  return buffer;
+}
+
+TEST(ReportFieldsTest, TextsFrom850AsTheAppendsWriteThem) {
+  for (const std::string& text : OddTexts()) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(Written(3 * text.size() + 2, [&](char* out) { return PutCsvFrom850(out, text); }), Csv(text));
+    EXPECT_EQ(Written(6 * text.size() + 2, [&](char* out) { return PutJsonFrom850(out, text); }), Json(text));
+  }
+}
+
+TEST(ReportFieldsTest, RecordTextsAsTheAppendsWriteThem) {
+  for (const std::string& text : OddTexts()) {
+    SCOPED_TRACE(text);
+    FixedText<16> number;
+    SetText(number, text);
+    // Bytes behind the text's end are left from an earlier, longer text,
+    // as records hold them: they must not count.
+    FixedText<8> time;
+    SetText(time, "\"\"\"\"\"\"\"\"");
+    SetText(time, text);
+    const std::string_view numberText = TextView(number), timeText = TextView(time);
+    EXPECT_EQ(Written(kCsvRoom<16>, [&](char* out) { return PutCsvFrom850(out, number); }), Csv(numberText));
+    EXPECT_EQ(Written(kJsonRoom<16>, [&](char* out) { return PutJsonFrom850(out, number); }), Json(numberText));
+    EXPECT_EQ(Written(kCsvRoom<8>, [&](char* out) { return PutCsvFrom850(out, time); }), Csv(timeText));
+    EXPECT_EQ(Written(kJsonRoom<8>, [&](char* out) { return PutJsonFrom850(out, time); }), Json(timeText));
+  }
+}
+
+TEST(ReportFieldsTest, DaysAndCountsAsTheirTwinsWriteThem) {
+  const int days[] = {kNoDay, 19950302, 20563412, 19690101, 20681231, 0, 5, 99999999, 100000000, -2, -5,
+                      std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+  for (const int day : days) {
+    SCOPED_TRACE(day);
+    EXPECT_EQ(Written(kMaxIsoDay, [&](char* out) { return PutIsoDay(out, day); }), IsoDay(day));
+  }
+  std::vector<std::int64_t> counts = {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
+                                      -1, -99, 99999999, 100000000};
+  for (std::int64_t power = 1; power <= 1000000000; power *= 10) {
+    for (const std::int64_t near : {power - 1, power, power + 1, 2 * power + 3}) counts.push_back(near);
+  }
+  for (std::int64_t n = 0; n < 1000; ++n) counts.push_back(n);
+  for (const std::int64_t count : counts) {
+    SCOPED_TRACE(count);
+    char expected[kMaxIntText];
+    EXPECT_EQ(Written(kMaxIntText, [&](char* out) { return PutWhole(out, count); }),
+              std::string_view(expected, static_cast<std::size_t>(PutInt(expected, count, 0) - expected)));
+  }
+}
+
+TEST(ReportFieldsTest, AmountsAsAppendAmountWritesThem) {
+  std::vector<double> amounts = {0.0, -0.0, 0.005, 0.015, -1.5, 1234567.5, 0.48 / kDmPerEuro, 1e15,
+                                 9007199254740992.0, 1e300, -1e300, std::numeric_limits<double>::infinity(),
+                                 -std::numeric_limits<double>::infinity(), std::nan("")};
+  // More amounts than the table has places: each place is taken over.
+  for (int cents = 0; cents < 3000; cents += 7) amounts.push_back(cents / 100.0);
+  AmountTexts texts;
+  for (int round = 0; round < 2; ++round) {
+    for (const double amount : amounts) {
+      SCOPED_TRACE(amount);
+      std::string expected;
+      AppendAmount(expected, amount);
+      EXPECT_EQ(texts.Of(amount), expected);
+    }
+  }
+}
+
+TEST(ReportFieldsTest, ConvertedTextFollowsItsSource) {
+  ConvertedText converted;
+  int conversions = 0;
+  auto upper = [&](std::string& out, std::string_view text) {
+    ++conversions;
+    for (const char c : text) out += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  };
+  std::string source = "flur";
+  EXPECT_EQ(converted.Of(source, upper), "FLUR");
+  EXPECT_EQ(converted.Of(source, upper), "FLUR");
+  EXPECT_EQ(conversions, 1);
+  source[0] = 'k';  // the same place, other bytes
+  EXPECT_EQ(converted.Of(source, upper), "KLUR");
+  EXPECT_EQ(converted.Of("", upper), "");
+  EXPECT_EQ(converted.Of("klur", upper), "KLUR");
+  EXPECT_EQ(conversions, 4);
+}
+
+}  // namespace
