@@ -12,6 +12,7 @@
 
 #include "log/text.h"
 #include "report/dates.h"
+#include "report/output.h"
 #include "statement/format.h"
 
 /// The fields of the csv and json rows of one call, written straight into
@@ -205,6 +206,34 @@ class RowBuffer {
 
  private:
   std::vector<char> bytes_;
+};
+
+/// Rows built in place one behind the other and written out in blocks of
+/// the output's spill size: no append and no copy per row. Whoever writes
+/// to out.text() too calls Flush first.
+class RowBlock {
+ public:
+  explicit RowBlock(ReportOutput& out) : out_(out) {}
+  /// Room for at most `most` bytes, where the next row begins.
+  char* Room(std::size_t most) {
+    if (bytes_.size() - used_ < most) bytes_.resize(used_ + most);
+    return bytes_.data() + used_;
+  }
+  /// Keeps the row written at Room's pointer up to `end`.
+  void Add(const char* end) {
+    used_ = static_cast<std::size_t>(end - bytes_.data());
+    if (used_ >= ReportOutput::kSpillSize) Flush();
+  }
+  /// Writes the rows kept out.
+  void Flush() {
+    out_.WriteBlock(std::string_view(bytes_.data(), used_));
+    used_ = 0;
+  }
+
+ private:
+  ReportOutput& out_;
+  std::vector<char> bytes_;  // grows to a block and a row, and stays
+  std::size_t used_ = 0;
 };
 
 #endif  // KOSTBUCH_REPORT_FIELDS_H_
