@@ -135,7 +135,17 @@ char* PutUtf8From850(char* out, std::string_view text) {
 }
 
 void AppendUtf8From850(std::string& out, std::string_view text) {
-  // In pieces through a buffer on the stack: one append per piece.
+  // The plain ASCII in front, found eight bytes at a time, goes in as it
+  // stands: most lines are nothing else.
+  std::size_t plain = 0;
+  for (std::uint64_t word; plain + 8 <= text.size(); plain += 8) {
+    std::memcpy(&word, text.data() + plain, 8);
+    if ((word & 0x8080808080808080u) != 0) break;
+  }
+  while (plain < text.size() && static_cast<unsigned char>(text[plain]) < 0x80) ++plain;
+  out.append(text.data(), plain);
+  text.remove_prefix(plain);
+  // The rest in pieces through a buffer on the stack: one append per piece.
   constexpr std::size_t kPiece = 256;
   char buffer[kMaxUtf8From850 * kPiece];
   while (!text.empty()) {

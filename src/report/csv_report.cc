@@ -15,14 +15,14 @@ constexpr std::string_view kCallHeader =
 class CsvWriter : public ReportWriter {
  public:
   CsvWriter(const ReportOptions& options, ReportOutput& out)
-      : currency_(options.currency), out_(out) {
+      : currency_(options.currency), out_(out), rows_(out) {
     out_.text() += kCallHeader;
     currencyField_ += ',';
     currencyField_ += CurrencyName(currency_);
     currencyField_ += ',';
   }
 
-  // A row is built in place and appended whole. What repeats from call to
+  // Rows are built in place, one behind the other. What repeats from call to
   // call is made once: "device,name," for each device and name, ",log,"
   // for each log, the date for each day.
   void Call(const ReportCall& call) override {
@@ -38,8 +38,7 @@ class CsvWriter : public ReportWriter {
                                        kMaxIsoDay + kCsvRoom<sizeof record.time.bytes> +
                                        kCsvRoom<sizeof record.number.bytes> + kMaxIntText +
                                        kMaxDurationText + kMaxIntText + 6;
-    char* const row = row_.Room(kFixedRoom + cost.size() + currencyField_.size() + log.size());
-    char* p = row;
+    char* p = rows_.Room(kFixedRoom + cost.size() + currencyField_.size() + log.size());
     if (IsTableDevice(record.device)) {
       const std::uint8_t device = record.device;
       p = PutText(p, devices_[device - kFirstDevice].Of(
@@ -70,17 +69,16 @@ class CsvWriter : public ReportWriter {
     p = PutWhole(p, call.line);
     *p++ = '\r';
     *p++ = '\n';
-    out_.text() += row_.Row(p);
-    out_.Spill();
+    rows_.Add(p);
   }
   void SkippedZero(std::uint8_t) override {}
-  void Finish() override {}
+  void Finish() override { rows_.Flush(); }
 
  private:
   Currency currency_;
   ReportOutput& out_;
   std::string currencyField_;  // ",DM,"
-  RowBuffer row_;
+  RowBlock rows_;
   AmountTexts amounts_;
   std::array<ConvertedText, kDeviceSlots> devices_;
   ConvertedText log_;

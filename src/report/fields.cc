@@ -17,6 +17,18 @@ char* PutTwoDigits(char* out, unsigned value) {
 
 char* PutOneFrom850(char* out, char c) { return PutUtf8From850(out, std::string_view(&c, 1)); }
 
+// The character reference of a byte that html escapes, or empty.
+std::string_view HtmlReference(char c) {
+  switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    case '\'': return "&#39;";
+    default: return {};
+  }
+}
+
 }  // namespace
 
 char* PutIsoDay(char* out, int day) {
@@ -86,6 +98,26 @@ char* PutJsonFrom850(char* out, std::string_view text) {
     }
   }
   *out++ = '"';
+  return out;
+}
+
+char* PutHtml(char* out, std::string_view text) {
+  for (const char c : text) {
+    const std::string_view reference = HtmlReference(c);
+    if (reference.empty()) {
+      *out++ = c;
+    } else {
+      out = PutText(out, reference);
+    }
+  }
+  return out;
+}
+
+char* PutHtmlFrom850(char* out, std::string_view text) {
+  for (const char c : text) {
+    const std::string_view reference = HtmlReference(c);
+    out = reference.empty() ? PutOneFrom850(out, c) : PutText(out, reference);
+  }
   return out;
 }
 

@@ -12,6 +12,7 @@
 
 #include "log/text.h"
 #include "report/dates.h"
+#include "report/output.h"
 #include "statement/format.h"
 
 /// The fields of the csv and json rows of one call, written straight into
@@ -27,18 +28,18 @@ inline std::uint64_t Load8(const char* p) {
   return word;
 }
 
-// Whether every byte of a record's text lies within '-' to '[' (digits,
-// ':', capitals and the like), which neither format quotes, escapes or
-// converts. Eight bytes at a time: times and numbers are such texts.
+// Whether every byte of a record's text lies within '-' to ';' (digits,
+// ':', '-', '.', '/'), which no format quotes, escapes or converts. Eight
+// bytes at a time: times and numbers are such texts.
 template <std::size_t N>
 bool IsSimple(const FixedText<N>& text) {
   static_assert(N >= 8, "eight bytes are read at a time");
   constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
   // The high bit of a byte is set where it is 0x80 or above, below '-' or
-  // above '['; a borrow or carry between bytes only ever adds to a word
+  // above ';'; a borrow or carry between bytes only ever adds to a word
   // that has such a byte already.
   auto outside = [](std::uint64_t w) {
-    return (w | ((w - kOnes * '-') & ~w) | (w + kOnes * (127 - '['))) & kHighs;
+    return (w | ((w - kOnes * '-') & ~w) | (w + kOnes * (127 - ';'))) & kHighs;
   };
   const std::size_t size = text.size;
   const char* const bytes = text.bytes;
@@ -80,13 +81,21 @@ char* PutCsvFrom850(char* out, std::string_view text);
 /// AppendJsonString(out, Utf8From850(text)); needs 6 * text.size() + 2 chars.
 char* PutJsonFrom850(char* out, std::string_view text);
 
-/// The room of the two for a record's text of capacity N: a text that
+/// AppendHtmlText(out, text); needs 6 * text.size() chars.
+char* PutHtml(char* out, std::string_view text);
+
+/// AppendHtmlText(out, Utf8From850(text)); needs 6 * text.size() chars.
+char* PutHtmlFrom850(char* out, std::string_view text);
+
+/// The room of the three for a record's text of capacity N: a text that
 /// needs neither quotes, escapes nor UTF-8 of more bytes (nearly every
 /// time and number) is one copy of fixed size.
 template <std::size_t N>
 inline constexpr std::size_t kCsvRoom = 3 * N + 2;
 template <std::size_t N>
 inline constexpr std::size_t kJsonRoom = 6 * N + 2;
+template <std::size_t N>
+inline constexpr std::size_t kHtmlRoom = 6 * N;
 
 template <std::size_t N>
 char* PutCsvFrom850(char* out, const FixedText<N>& text) {
@@ -106,6 +115,15 @@ char* PutJsonFrom850(char* out, const FixedText<N>& text) {
     return out + 2 + text.size;
   }
   return PutJsonFrom850(out, TextView(text));
+}
+
+template <std::size_t N>
+char* PutHtmlFrom850(char* out, const FixedText<N>& text) {
+  if (report_fields_detail::IsSimple(text)) {
+    std::memcpy(out, text.bytes, N);
+    return out + text.size;
+  }
+  return PutHtmlFrom850(out, TextView(text));
 }
 
 /// The texts of AppendAmount for the amounts of a run, kept by the
@@ -188,6 +206,34 @@ class RowBuffer {
 
  private:
   std::vector<char> bytes_;
+};
+
+/// Rows built in place one behind the other and written out in blocks of
+/// the output's spill size: no append and no copy per row. Whoever writes
+/// to out.text() too calls Flush first.
+class RowBlock {
+ public:
+  explicit RowBlock(ReportOutput& out) : out_(out) {}
+  /// Room for at most `most` bytes, where the next row begins.
+  char* Room(std::size_t most) {
+    if (bytes_.size() - used_ < most) bytes_.resize(used_ + most);
+    return bytes_.data() + used_;
+  }
+  /// Keeps the row written at Room's pointer up to `end`.
+  void Add(const char* end) {
+    used_ = static_cast<std::size_t>(end - bytes_.data());
+    if (used_ >= ReportOutput::kSpillSize) Flush();
+  }
+  /// Writes the rows kept out.
+  void Flush() {
+    out_.WriteBlock(std::string_view(bytes_.data(), used_));
+    used_ = 0;
+  }
+
+ private:
+  ReportOutput& out_;
+  std::vector<char> bytes_;  // grows to a block and a row, and stays
+  std::size_t used_ = 0;
 };
 
 #endif  // KOSTBUCH_REPORT_FIELDS_H_

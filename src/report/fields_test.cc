@@ -11,6 +11,7 @@
 #include "platform/cp850.h"
 #include "report/csv_report.h"
 #include "report/dates.h"
+#include "report/html_report.h"
 #include "report/json_report.h"
 #include "report/totals.h"
 
@@ -20,14 +21,15 @@ namespace {
 // quoted, escaped, bytes above 0x7F, and each kind at each place.
 std::vector<std::string> OddTexts() {
   std::vector<std::string> texts = {"", "0612345678", "08:14:05", "a,b", "say \"hi\"", "two\r\nlines",
-                                    "back\\slash", "\x01\x1F\x7F", "B\x81ro", "\xB0\xDB\xFF", "8:1:5   "};
+                                    "back\\slash", "\x01\x1F\x7F", "B\x81ro", "\xB0\xDB\xFF", "8:1:5   ",
+                                    "<b>&'x'</b>", "&&\"\"<<>>''"};
   for (int b = 0; b < 256; ++b) texts.push_back(std::string(1, static_cast<char>(b)));
-  // Simple texts (digits, ':', capitals) of each length with one odd byte
-  // at each place, the bytes on either side of the simple ones among them.
-  const std::string simple = "0123456789:-ABZ[";
+  // Simple texts (digits, ':', ';', '-', '.', '/') of each length with one odd byte
+  // at each place, the bytes on either side of the simple ones (',' and '<') among them.
+  const std::string simple = "0123456789:;-./0";
   for (std::size_t length = 1; length <= simple.size(); ++length) {
     texts.push_back(simple.substr(0, length));
-    for (const char odd : {',', '"', '\\', '\x84', '\x01', ' ', '\x7F', '\xFF', 'a', '\x2C', '\x5C'}) {
+    for (const char odd : {',', '"', '\\', '\x84', '\x01', ' ', '\x7F', '\xFF', 'a', '<', '>', '&', '\''}) {
       for (std::size_t at = 0; at < length; ++at) {
         std::string text = simple.substr(0, length);
         text[at] = odd;
@@ -41,6 +43,12 @@ std::vector<std::string> OddTexts() {
 std::string Csv(std::string_view text850) {
   std::string out;
   AppendCsvField(out, Utf8From850(text850));
+  return out;
+}
+
+std::string Html(std::string_view text) {
+  std::string out;
+  AppendHtmlText(out, text);
   return out;
 }
 
@@ -63,6 +71,9 @@ TEST(ReportFieldsTest, TextsFrom850AsTheAppendsWriteThem) {
     SCOPED_TRACE(text);
     EXPECT_EQ(Written(3 * text.size() + 2, [&](char* out) { return PutCsvFrom850(out, text); }), Csv(text));
     EXPECT_EQ(Written(6 * text.size() + 2, [&](char* out) { return PutJsonFrom850(out, text); }), Json(text));
+    EXPECT_EQ(Written(6 * text.size(), [&](char* out) { return PutHtml(out, text); }), Html(text));
+    EXPECT_EQ(Written(6 * text.size(), [&](char* out) { return PutHtmlFrom850(out, text); }),
+              Html(Utf8From850(text)));
   }
 }
 
@@ -81,6 +92,10 @@ TEST(ReportFieldsTest, RecordTextsAsTheAppendsWriteThem) {
     EXPECT_EQ(Written(kJsonRoom<16>, [&](char* out) { return PutJsonFrom850(out, number); }), Json(numberText));
     EXPECT_EQ(Written(kCsvRoom<8>, [&](char* out) { return PutCsvFrom850(out, time); }), Csv(timeText));
     EXPECT_EQ(Written(kJsonRoom<8>, [&](char* out) { return PutJsonFrom850(out, time); }), Json(timeText));
+    EXPECT_EQ(Written(kHtmlRoom<16>, [&](char* out) { return PutHtmlFrom850(out, number); }),
+              Html(Utf8From850(numberText)));
+    EXPECT_EQ(Written(kHtmlRoom<8>, [&](char* out) { return PutHtmlFrom850(out, time); }),
+              Html(Utf8From850(timeText)));
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/cp850.h"
 #include "report/dates.h"
+#include "report/fields.h"
 #include "report/groups.h"
 #include "report/totals.h"
 #include "statement/format.h"
@@ -43,8 +44,11 @@ void AppendAmountText(std::string& out, double amount) {
   AppendAmount(out, amount);
 }
 
+constexpr std::string_view kCell = "<td>";
+constexpr std::string_view kNumberCell = "<td class=\"n\">";
+
 void Cell(std::string& out, std::string_view text, bool number = false) {
-  out += number ? "<td class=\"n\">" : "<td>";
+  out += number ? kNumberCell : kCell;
   AppendHtmlText(out, text);
   out += "</td>";
 }
@@ -108,7 +112,14 @@ class HtmlWriter : public ReportWriter {
   void Call(const ReportCall& call) override {
     const double amount = InCurrency(call.record.cost, options_.currency);
     totals_.Add(call.record, amount);
-    months_[call.day == kNoDay ? kNoDay : call.day / 100].Add(amount, call.record.duration);
+    // Calls come in order of time: the month's total is looked up anew
+    // only when the month changes.
+    const int month = call.day == kNoDay ? kNoDay : call.day / 100;
+    if (monthTally_ == nullptr || month != month_) {
+      month_ = month;
+      monthTally_ = &months_[month];
+    }
+    monthTally_->Add(amount, call.record.duration);
     if (options_.groupBy != GroupBy::kNone) {
       grouper_.Add(call);
     } else {
@@ -203,14 +214,28 @@ class HtmlWriter : public ReportWriter {
     text += "<tbody>\n";
     std::int64_t runningNumber = 1;
     for (const CallRecord& call : calls) {
-      text += "<tr>";
-      Cell(text, std::to_string(runningNumber++), true);
-      Cell(text, FormatDate(TextView(call.date)));
-      Cell(text, Utf8From850(TextView(call.time)));
-      Cell(text, Utf8From850(TextView(call.number)));
-      Cell(text, AmountText(call.cost), true);
-      Cell(text, FormatDuration(call.duration), true);
-      text += "</tr>\n";
+      // Each row built in place. Amounts and lengths are digits, '.', ':',
+      // '-' or "inf" and "nan": nothing in them is escaped.
+      const std::string_view cost = amounts_.Of(call.cost);
+      char date[8];
+      const std::string_view dateText(date, static_cast<std::size_t>(PutDate(date, TextView(call.date)) - date));
+      constexpr std::size_t kRoom = 128 + kMaxIntText + 6 * sizeof date + kHtmlRoom<sizeof call.time.bytes> +
+                                    kHtmlRoom<sizeof call.number.bytes> + kMaxDurationText;
+      char* p = row_.Room(kRoom + cost.size());
+      p = PutText(p, "<tr><td class=\"n\">");
+      p = PutWhole(p, runningNumber++);
+      p = PutText(p, "</td><td>");
+      p = PutHtml(p, dateText);
+      p = PutText(p, "</td><td>");
+      p = PutHtmlFrom850(p, call.time);
+      p = PutText(p, "</td><td>");
+      p = PutHtmlFrom850(p, call.number);
+      p = PutText(p, "</td><td class=\"n\">");
+      p = PutText(p, cost);
+      p = PutText(p, "</td><td class=\"n\">");
+      p = PutDuration(p, call.duration);
+      p = PutText(p, "</td></tr>\n");
+      text += row_.Row(p);
       out_.Spill();
     }
     text += "</tbody>\n<tfoot><tr><td colspan=\"4\">Summe (" + std::to_string(record.callCount) +
@@ -279,22 +304,33 @@ class HtmlWriter : public ReportWriter {
   Grouper grouper_;
   DeviceTotals totals_;
   std::map<int, Tally> months_;  // yyyymm, or kNoDay
+  int month_ = 0;
+  Tally* monthTally_ = nullptr;  // months_[month_]
+  RowBuffer row_;
+  AmountTexts amounts_;
   std::array<std::vector<CallRecord>, kDeviceSlots> calls_;
 };
 
 }  // namespace
 
 void AppendHtmlText(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+  // Runs without a character to escape go in whole.
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::string_view reference;
+    switch (text[i]) {
+      case '&': reference = "&amp;"; break;
+      case '<': reference = "&lt;"; break;
+      case '>': reference = "&gt;"; break;
+      case '"': reference = "&quot;"; break;
+      case '\'': reference = "&#39;"; break;
+      default: continue;
     }
+    out.append(text.data() + from, i - from);
+    out += reference;
+    from = i + 1;
   }
+  out.append(text.data() + from, text.size() - from);
 }
 
 std::unique_ptr<ReportWriter> MakeHtmlWriter(const ReportOptions& options, ReportOutput& out) {

@@ -65,20 +65,20 @@ void AppendSelection(std::string& out, const ReportOptions& options) {
   out += "]}";
 }
 
-// The object of each call, built in place and appended whole. What
+// The objects of the calls, built in place one behind the other. What
 // repeats from call to call is made once: the object's front up to the
 // date for each device and name, the log's part for each log, the date for
 // each day.
 class CallObjects {
  public:
-  explicit CallObjects(Currency currency) : currency_(currency) {
+  CallObjects(Currency currency, ReportOutput& out) : currency_(currency), rows_(out) {
     currencyPart_ = ",\"currency\":";
     AppendJsonString(currencyPart_, CurrencyName(currency));
     currencyPart_ += ",\"seconds\":";
   }
 
-  /// `lead`, the call's object and `tail`, appended to `out`.
-  void Append(std::string& out, std::string_view lead, const ReportCall& call, std::string_view tail) {
+  /// `lead`, the call's object and `tail`.
+  void Add(std::string_view lead, const ReportCall& call, std::string_view tail) {
     const CallRecord& record = call.record;
     const std::string_view log = log_.Of(call.log, [](std::string& part, std::string_view path) {
       part += "\",\"log\":";
@@ -92,7 +92,7 @@ class CallObjects {
         40 + kMaxIntText + kJsonRoom<sizeof record.deviceName.bytes> + 2 + kMaxIsoDay + 10 +
         kJsonRoom<sizeof record.time.bytes> + 10 + kJsonRoom<sizeof record.number.bytes> + 10 +
         kMaxIntText + 12 + kMaxDurationText + kMaxIntText + 1;
-    char* p = row_.Room(lead.size() + kFixedRoom + cost.size() + currencyPart_.size() + log.size() +
+    char* p = rows_.Room(lead.size() + kFixedRoom + cost.size() + currencyPart_.size() + log.size() +
                         tail.size());
     p = PutText(p, lead);
     if (IsTableDevice(record.device)) {
@@ -127,8 +127,11 @@ class CallObjects {
     p = PutWhole(p, call.line);
     *p++ = '}';
     p = PutText(p, tail);
-    out += row_.Row(p);
+    rows_.Add(p);
   }
+
+  /// Hands the objects to the output, before anything else goes there.
+  void Flush() { rows_.Flush(); }
 
  private:
   // {"device":21,"device_name":"...","date":
@@ -142,7 +145,7 @@ class CallObjects {
 
   Currency currency_;
   std::string currencyPart_;  // ,"currency":"DM","seconds":
-  RowBuffer row_;
+  RowBlock rows_;
   AmountTexts amounts_;
   std::array<ConvertedText, kDeviceSlots> fronts_;
   ConvertedText log_;
@@ -165,7 +168,7 @@ void AppendTallyFields(std::string& out, const Tally& tally) {
 class JsonWriter : public ReportWriter {
  public:
   JsonWriter(const ReportOptions& options, ReportOutput& out)
-      : currency_(options.currency), out_(out), objects_(options.currency) {
+      : currency_(options.currency), out_(out), objects_(options.currency, out) {
     std::string& text = out_.text();
     text += "{\"selection\":";
     AppendSelection(text, options);
@@ -173,14 +176,14 @@ class JsonWriter : public ReportWriter {
   }
 
   void Call(const ReportCall& call) override {
-    objects_.Append(out_.text(), first_ ? "\n" : ",\n", call, "");
+    objects_.Add(first_ ? "\n" : ",\n", call, "");
     first_ = false;
     totals_.Add(call.record, InCurrency(call.record.cost, currency_));
-    out_.Spill();
   }
   void SkippedZero(std::uint8_t device) override { totals_.Seen(device); }
 
   void Finish() override {
+    objects_.Flush();
     std::string& text = out_.text();
     text += "\n],\n\"devices\":[";
     bool first = true;
@@ -212,16 +215,12 @@ class JsonWriter : public ReportWriter {
 
 class JsonlWriter : public ReportWriter {
  public:
-  JsonlWriter(const ReportOptions& options, ReportOutput& out) : out_(out), objects_(options.currency) {}
-  void Call(const ReportCall& call) override {
-    objects_.Append(out_.text(), "", call, "\n");
-    out_.Spill();
-  }
+  JsonlWriter(const ReportOptions& options, ReportOutput& out) : objects_(options.currency, out) {}
+  void Call(const ReportCall& call) override { objects_.Add("", call, "\n"); }
   void SkippedZero(std::uint8_t) override {}
-  void Finish() override {}
+  void Finish() override { objects_.Flush(); }
 
  private:
-  ReportOutput& out_;
   CallObjects objects_;
 };
 

@@ -22,6 +22,11 @@ void ReportOutput::WriteOut() {
   buffer_.clear();
 }
 
+void ReportOutput::WriteBlock(std::string_view block) {
+  WriteOut();
+  if (error_ == 0 && !block.empty()) error_ = WriteToFile(file_, block.data(), block.size());
+}
+
 int ReportOutput::Finish() {
   WriteOut();
   if (!toFile_) return error_;

@@ -28,13 +28,17 @@ class ReportOutput {
   void Spill() {
     if (buffer_.size() >= kSpillSize) WriteOut();
   }
+  /// Writes the text gathered, then `block` as it stands, without a copy.
+  void WriteBlock(std::string_view block);
   /// Writes the rest and puts the file in place: 0 or the system's code.
   int Finish();
   /// Drops what was written to a file; the target stays as it was.
   void Abandon();
 
- private:
+  /// The size of the text that Spill writes out.
   static constexpr std::size_t kSpillSize = 64 * 1024;
+
+ private:
   void WriteOut();
 
   std::string buffer_;

@@ -1,5 +1,7 @@
 #include "report/read_calls.h"
 
+#include <cstring>
+
 #include "log/log_reader.h"
 #include "log/parse.h"
 #include "platform/exact_files.h"
@@ -12,6 +14,32 @@ constexpr std::string_view kStandardInput = "-";
 int OpenLog(const std::string& path, FileHandle& file) {
   return path == kStandardInput ? DuplicateStandardInput(file) : OpenExactForReading(path, file);
 }
+
+// The day of each call's date. Calls of a day stand together, so the day
+// is worked out again only when the date's bytes change.
+class CallDays {
+ public:
+  int Of(const FixedText<6>& date) {
+    if (date.size != sizeof date.bytes) return DayOfCall(TextView(date));
+    // The six bytes as one number: two loads, where memcmp was a call.
+    std::uint32_t front;
+    std::uint16_t back;
+    std::memcpy(&front, date.bytes, 4);
+    std::memcpy(&back, date.bytes + 4, 2);
+    const std::uint64_t bytes = front | std::uint64_t{back} << 32;
+    if (!held_ || bytes != bytes_) {
+      bytes_ = bytes;
+      day_ = DayOfCall(TextView(date));
+      held_ = true;
+    }
+    return day_;
+  }
+
+ private:
+  bool held_ = false;
+  std::uint64_t bytes_ = 0;
+  int day_ = kNoDay;
+};
 
 std::string FileError(const std::string& path, std::string_view what, int code) {
   return (path == kStandardInput ? std::string("Standardeingabe") : path) + ": " +
@@ -43,6 +71,7 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
                      bool strict, CallSink& sink, const std::function<void(const BadLine&)>& warn) {
   ReadingResult result;
   CallRecord record;
+  CallDays days;
   for (const std::string& path : logs) {
     FileHandle file;
     if (const int error = OpenLog(path, file); error != 0) {
@@ -77,7 +106,7 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
       }
       if (!verdict.isCall) continue;
       ParseCallFields(line.text, verdict.device, record);
-      const int day = DayOfCall(TextView(record.date));
+      const int day = days.Of(record.date);
       switch (Choose(selection, record, day)) {
         case Choice::kOut:
           break;
