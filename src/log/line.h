@@ -149,17 +149,16 @@ inline bool IsWellFormed(std::string_view line) {
   return line.size() >= 6 && line[2] == '.' && line[5] == '.';
 }
 
-/// The line holds the call-end marker, byte for byte. `from`: no marker's
-/// 0x84 stands in front of this index, so the search starts there.
-inline bool HasCallEndMarker(std::string_view line, std::size_t from = 0) {
+/// The line holds the call-end marker, byte for byte.
+inline bool HasCallEndMarker(std::string_view line) {
   // The 0x84 is rare in the log, unlike the "G": look for it, then compare
   // the bytes around it.
   constexpr std::size_t m = kCallEndMarker.size();
   if (line.size() < m) return false;
   const std::size_t last = line.size() - m + kMarkerUmlaut;  // last place of a marker's 0x84
   // A call-end line of the log ends with the marker: that place first.
-  if (last >= from && line_detail::MarkerAround(line, last)) return true;
-  for (std::size_t i = from < kMarkerUmlaut ? kMarkerUmlaut : from; i <= last; ++i) {
+  if (line_detail::MarkerAround(line, last)) return true;
+  for (std::size_t i = kMarkerUmlaut; i <= last; ++i) {
     i += line_detail::FindByte(line.data() + i, last + 1 - i, '\x84');
     if (i > last) return false;
     if (line_detail::MarkerAround(line, i)) return true;

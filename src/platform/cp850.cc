@@ -53,7 +53,9 @@ constexpr std::array<Utf8Bytes, 128> MakeHighHalfUtf8() {
 constexpr std::array<Utf8Bytes, 128> kHighHalfUtf8 = MakeHighHalfUtf8();
 static_assert(kMaxUtf8From850 == 3, "the high half needs at most three bytes each");
 
-void AppendCodePoint(std::string& out, std::uint32_t code) {
+}  // namespace
+
+void AppendUtf8(std::string& out, std::uint32_t code) {
   if (code < 0x80) {
     out += static_cast<char>(code);
   } else if (code < 0x800) {
@@ -70,6 +72,8 @@ void AppendCodePoint(std::string& out, std::uint32_t code) {
     out += static_cast<char>(0x80 | (code & 0x3F));
   }
 }
+
+namespace {
 
 // The code point at text[i] and its length in bytes; length 0 when the
 // bytes there are no valid UTF-8 (overlong forms and surrogates included).
@@ -186,7 +190,7 @@ std::string ValidUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const Decoded d = DecodeAt(text, i);
     if (d.length == 0) {
-      AppendCodePoint(out, 0xFFFD);
+      AppendUtf8(out, 0xFFFD);
       ++i;
     } else {
       out.append(text.substr(i, d.length));

@@ -15,6 +15,9 @@
 /// The Unicode code point of `byte` in code page 850.
 std::uint32_t CodePointFrom850(unsigned char byte);
 
+/// Appends the UTF-8 of one Unicode code point (below 0x110000).
+void AppendUtf8(std::string& out, std::uint32_t code);
+
 /// Appends `text`, read as code page 850, to `out` in UTF-8.
 void AppendUtf8From850(std::string& out, std::string_view text);
 

@@ -87,4 +87,15 @@ TEST(Cp850Test, ValidUtf8ReplacesStrayBytes) {
   EXPECT_EQ(ValidUtf8("€ ok"), "€ ok");
 }
 
+TEST(Cp850Test, AppendUtf8OfCodePointsAtEachLength) {
+  for (std::uint32_t code : {0x00u, 0x7Fu, 0x80u, 0x7FFu, 0x800u, 0x2302u, 0xFFFDu, 0xFFFFu}) {
+    std::string out = "x";
+    AppendUtf8(out, code);
+    EXPECT_EQ(out, "x" + Utf8Of(code)) << code;
+  }
+  std::string out;
+  AppendUtf8(out, 0x1F600);
+  EXPECT_EQ(out, "\xF0\x9F\x98\x80");
+}
+
 }  // namespace
