@@ -10,6 +10,9 @@
 
 namespace {
 
+// The largest --top: nine digits.
+constexpr std::size_t kMostTop = 999999999;
+
 constexpr std::string_view kUsageLine = "Aufruf: kostbuch-report [OPTION]... [LOG]...";
 
 constexpr std::string_view kDescription =
@@ -67,14 +70,60 @@ bool ParseDevices(std::string_view text, std::uint8_t& bits) {
   }
 }
 
-// CLI11's own errors, in German. Its texts name the option first.
-std::string GermanParseError(const CLI::ParseError& error) {
-  std::string what = error.what();
-  const std::string option = what.substr(0, what.find(':'));
-  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr)
-    return "Option " + option + " braucht einen Wert";
+// The option a CLI11 error names, by its long name ("--from"); empty when
+// it names none of the app's.
+std::string OptionOfError(const CLI::App& app, std::string_view what) {
+  for (const CLI::Option* option : app.get_options()) {
+    const std::string name = option->get_name();
+    if (!name.empty() && name[0] == '-' && what.starts_with(name)) return name;
+  }
+  return {};
+}
 
-  return "falscher Aufruf: " + what;
+// CLI11's errors in German; none of its English texts is shown.
+std::string GermanParseError(const CLI::App& app, const CLI::ParseError& error) {
+  const std::string option = OptionOfError(app, error.what());
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr && !option.empty())
+    return "Option " + option + " braucht einen Wert";
+  if (!option.empty()) return "ungültiger Wert bei Option " + option;
+  return "ungültiger Aufruf";
+}
+
+// The long options that take no value, by name ("--strict").
+bool IsFlag(const CLI::App& app, std::string_view name) {
+  for (const CLI::Option* option : app.get_options())
+    if (option->get_expected_max() == 0)
+      for (const std::string& longName : option->get_lnames())
+        if (name == "--" + longName) return true;
+  return false;
+}
+
+// What CLI11 lets pass but the GNU form forbids: "--from=" (it would take
+// the next word as the value) and a flag given a value ("--strict=0").
+std::optional<std::string> CheckEqualsForms(const CLI::App& app,
+                                            const std::vector<std::string>& words) {
+  for (const std::string& word : words) {
+    if (word == "--") break;
+    const std::size_t equals = word.find('=');
+    if (!word.starts_with("--") || equals == std::string::npos) continue;
+    const std::string name = word.substr(0, equals);
+    if (IsFlag(app, name)) return "Option " + name + " nimmt keinen Wert";
+    if (equals + 1 == word.size()) return "Option " + name + " braucht einen Wert";
+  }
+  return std::nullopt;
+}
+
+// An option given with the empty text as its value ("--month ''"): a
+// value that a script forgot to fill narrows nothing silently.
+std::optional<std::string> CheckEmptyValues(const CLI::App& app) {
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->get_expected_max() == 0 || option->get_positional() || option->count() == 0)
+      continue;
+    const std::vector<std::string>& results = option->results();
+    if (!results.empty() && results.back().empty())
+      return "Option " + option->get_name() + " braucht einen Wert";
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -148,6 +197,7 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) 
   // files the "--" that ends the options among them too.
   app.allow_extras();
 
+  if (const std::optional<std::string> wrong = CheckEqualsForms(app, words)) return Usage(*wrong);
   std::vector<std::string> reversed(words.rbegin(), words.rend());
   try {
     app.parse(reversed);
@@ -162,8 +212,9 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) 
     parsed.text = std::string(kReportVersion) + "\n";
     return parsed;
   } catch (const CLI::ParseError& error) {
-    return Usage(GermanParseError(error));
+    return Usage(GermanParseError(app, error));
   }
+  if (const std::optional<std::string> empty = CheckEmptyValues(app)) return Usage(*empty);
   for (const std::string& extra : app.remaining())
     if (extra != "--") return Usage("unbekannte Option: " + extra);
 
@@ -190,12 +241,12 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) 
     options.groupBy = *value;
   }
   if (!top.empty()) {
-    std::size_t n = 0;
-    const bool digits = top.size() <= 9 && std::all_of(top.begin(), top.end(), [](char c) {
-                          return c >= '0' && c <= '9';
-                        });
-    if (digits) n = std::stoul(top);
-    if (!digits || n == 0) return Usage("--top braucht eine Zahl ab 1: " + top);
+    const bool digits = std::all_of(top.begin(), top.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const std::size_t first = top.find_first_not_of('0');
+    if (!digits || first == std::string::npos) return Usage("--top braucht eine Zahl ab 1: " + top);
+    if (top.size() - first > 9)
+      return Usage("--top: " + top + " ist zu groß (höchstens " + std::to_string(kMostTop) + ")");
+    const std::size_t n = std::stoul(top);
     if (options.groupBy == GroupBy::kNone) return Usage("--top gilt nur mit --group-by");
     options.top = n;
   }
@@ -223,6 +274,8 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) 
     selection.lastDay = *day;
     selection.datesLimited = true;
   }
+  if (!from.empty() && !to.empty() && selection.firstDay > selection.lastDay)
+    return Usage("--from " + from + " liegt nach --to " + to);
   if (!month.empty()) {
     const std::optional<DayRange> range = ParseMonthOption(month);
     if (!range) return Usage("ungültiger Monat bei --month: " + month + " (JJJJ-MM)");
