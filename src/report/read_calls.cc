@@ -4,12 +4,16 @@
 
 #include "log/log_reader.h"
 #include "log/parse.h"
+#include "report/dates.h"
 #include "platform/exact_files.h"
 #include "platform/standard_handles.h"
 
 namespace {
 
 constexpr std::string_view kStandardInput = "-";
+
+const std::string kLineTooLong =
+    "Zeile l\xC3\xA4nger als " + std::to_string(kLongestReportLine) + " Bytes";
 
 int OpenLog(const std::string& path, FileHandle& file) {
   return path == kStandardInput ? DuplicateStandardInput(file) : OpenExactForReading(path, file);
@@ -79,21 +83,38 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
       result.error = FileError(path, "kann nicht geöffnet werden", error);
       return result;
     }
-    // Lines are read whole, however long: only the drop-in cuts at 255.
-    LogReader reader(kWholeLines);
+    // The reader cuts a line one byte behind the longest the report
+    // reads: a piece that long is a line too long, whose rest follows in
+    // pieces of the same room.
+    LogReader reader(kLongestReportLine + 1, LineEnds::kEditor);
     reader.Attach(file);
     LogLine line;
+    std::int64_t morePieces = 0;  // pieces of long lines behind their first
     for (;;) {
       // Well-formed lines without the marker would pass the judge unseen:
       // they are only counted.
       reader.SkipPlainLines();
-      const ReadStatus status = reader.Next(line);
+      ReadStatus status = reader.Next(line);
       if (status == ReadStatus::kEnd) break;
+      if (status == ReadStatus::kLine && line.text.size() > kLongestReportLine) {
+        warn(BadLine{path, line.number - morePieces, kLineTooLong});
+        if (strict) {
+          result.outcome = ReadOutcome::kStrictStop;
+          return result;
+        }
+        do {
+          status = reader.Next(line);
+          if (status == ReadStatus::kLine) ++morePieces;
+        } while (status == ReadStatus::kLine && line.text.size() > kLongestReportLine);
+        if (status == ReadStatus::kEnd) break;
+        if (status == ReadStatus::kLine) continue;
+      }
       if (status != ReadStatus::kLine) {
         result.outcome = ReadOutcome::kFileError;
         result.error = FileError(path, "Lesefehler", reader.error());
         return result;
       }
+      line.number -= morePieces;
       if (line.text.empty()) continue;
       const LineVerdict verdict = JudgeLine(line.text, IsCallEndLine(line));
       if (!verdict.badReason.empty()) {
@@ -106,7 +127,17 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
       }
       if (!verdict.isCall) continue;
       ParseCallFields(line.text, verdict.device, record);
-      const int day = days.Of(record.date);
+      int day = days.Of(record.date);
+      // A call at a moment that does not exist belongs to no day: kept
+      // only where no date option asks for one.
+      if (day == kNoDay || !IsRealTime(TextView(record.time))) [[unlikely]] {
+        warn(BadLine{path, line.number, day == kNoDay ? "kein gültiges Datum" : "keine gültige Uhrzeit"});
+        if (strict) {
+          result.outcome = ReadOutcome::kStrictStop;
+          return result;
+        }
+        day = kNoDay;
+      }
       switch (Choose(selection, record, day)) {
         case Choice::kOut:
           break;
