@@ -72,7 +72,16 @@ int DayOfCall(std::string_view yymmdd) {
   }
   if (above != 0) return kNoDay;
   const int year = FullYear(static_cast<int>(digit[0] * 10 + digit[1]));
-  return year * 10000 + static_cast<int>(digit[2] * 1000 + digit[3] * 100 + digit[4] * 10 + digit[5]);
+  const std::optional<int> day = CalendarDay(year, static_cast<int>(digit[2] * 10 + digit[3]),
+                                             static_cast<int>(digit[4] * 10 + digit[5]));
+  return day ? *day : kNoDay;
+}
+
+bool IsRealTime(std::string_view hhmmss) {
+  if (hhmmss.size() != 8 || hhmmss[2] != ':' || hhmmss[5] != ':') return false;
+  const std::string_view h = hhmmss.substr(0, 2), m = hhmmss.substr(3, 2), s = hhmmss.substr(6, 2);
+  return AllDigits(h) && AllDigits(m) && AllDigits(s) && Number(h) < 24 && Number(m) < 60 &&
+         Number(s) < 60;
 }
 
 std::string IsoDay(int day) {

@@ -26,9 +26,12 @@ struct DayRange {
 std::optional<DayRange> ParseMonthOption(std::string_view text);
 
 /// The day of a call's stored date yymmdd, or kNoDay when it is not six
-/// digits. The digits are taken as they stand (the log's 12.34.56 is the
-/// day 20563412), so every call keeps the date the log gives it.
+/// digits of a real calendar day (31.02.95, 99.99.99 and 00.00.00 are
+/// none).
 int DayOfCall(std::string_view yymmdd);
+
+/// The log's time "hh:mm:ss" is a real time of day: 00:00:00 to 23:59:59.
+bool IsRealTime(std::string_view hhmmss);
 
 /// "1995-03-02"; the empty text for kNoDay.
 std::string IsoDay(int day);

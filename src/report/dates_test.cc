@@ -43,10 +43,13 @@ TEST(ReportDatesTest, MonthOptions) {
     EXPECT_FALSE(ParseMonthOption(bad)) << bad;
 }
 
-TEST(ReportDatesTest, CallDaysKeepTheLogsDigits) {
+TEST(ReportDatesTest, CallDaysAreRealDays) {
   EXPECT_EQ(DayOfCall("950302"), 19950302);
   EXPECT_EQ(DayOfCall("000101"), 20000101);
-  EXPECT_EQ(DayOfCall("563412"), 20563412);  // 12.34.56 is well formed in the log
+  EXPECT_EQ(DayOfCall("000229"), 20000229);
+  // Well formed in the log, but no day of the calendar.
+  for (const char* none : {"563412", "950231", "999999", "000000", "950001", "950100", "950229"})
+    EXPECT_EQ(DayOfCall(none), kNoDay) << none;
   EXPECT_EQ(DayOfCall("95030"), kNoDay);
   EXPECT_EQ(DayOfCall("95 302"), kNoDay);
   // Bytes next to the digits, and above 0x7F, are no digits.
@@ -55,6 +58,13 @@ TEST(ReportDatesTest, CallDaysKeepTheLogsDigits) {
   EXPECT_EQ(IsoDay(19950302), "1995-03-02");
   EXPECT_EQ(IsoMonth(19950302), "1995-03");
   EXPECT_EQ(IsoDay(kNoDay), "");
+}
+
+TEST(ReportDatesTest, RealTimesOfDay) {
+  for (const char* real : {"00:00:00", "23:59:59", "10:30:00"}) EXPECT_TRUE(IsRealTime(real)) << real;
+  for (const char* none : {"24:00:00", "10:60:00", "10:30:60", "99:99:99", "1:30:00", "10:30",
+                           "10.30.00", "10:3a:00", "\x1b[2J\x07", ""})
+    EXPECT_FALSE(IsRealTime(none)) << none;
 }
 
 }  // namespace
