@@ -213,6 +213,144 @@ TEST(ReportEndToEndTest, LongLinesAreReadWhole) {
                          "21,Telefon,1995-06-06,10:00:00,0612,0.12,DM,30,00:00:30,long.log,2\r\n");
 }
 
+// Logs a probe of the report's input found faults in: each row a log of
+// its own, the words, and what must come out.
+TEST(ReportEndToEndTest, HostileLogs) {
+  const std::string call = "21 'Telefon' '0612', 1 Einheiten, 0,12, Dauer 00:00:30 " + kMarker;
+  const std::string good = "06.06.95 10:00:00   " + call;
+  const std::string goodCsv = "21,Telefon,1995-06-06,10:00:00,0612,0.12,DM,30,00:00:30,x.log,";
+  // A call line of exactly the longest length the report reads.
+  const std::string longest = good.substr(0, good.size() - kMarker.size()) +
+                              std::string(65536 - good.size(), 'x') + kMarker;
+  const struct {
+    const char* name;
+    std::string log;
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+    int exitCode = 0;
+  } cases[] = {
+      {"a line longer than the bound is passed over",
+       std::string(200000, 'A') + "\n" + good + "\n",
+       {"-f", "csv", "x.log"},
+       kCsvHeader + goodCsv + "2\r\n",
+       "kostbuch-report: x.log:1: Zeile l\xC3\xA4nger als 65536 Bytes\n"},
+      {"one byte too long, with CR LF and a call behind it",
+       longest + "x\r\n" + good + "\r\n",
+       {"-f", "csv", "x.log"},
+       kCsvHeader + goodCsv + "2\r\n",
+       "kostbuch-report: x.log:1: Zeile l\xC3\xA4nger als 65536 Bytes\n"},
+      {"a line of the longest length is a call",
+       longest + "\n" + good,
+       {"-f", "csv", "x.log"},
+       kCsvHeader + goodCsv + "1\r\n" + goodCsv + "2\r\n",
+       ""},
+      {"a long line at the end without a line end",
+       good + "\n" + std::string(65537, 'A'),
+       {"-f", "csv", "x.log"},
+       kCsvHeader + goodCsv + "1\r\n",
+       "kostbuch-report: x.log:2: Zeile l\xC3\xA4nger als 65536 Bytes\n"},
+      {"--strict stops at a long line",
+       std::string(70000, 'A') + "\n" + good + "\n",
+       {"--strict", "-f", "csv", "x.log"},
+       "",
+       "kostbuch-report: x.log:1: Zeile l\xC3\xA4nger als 65536 Bytes\n",
+       1},
+      {"empty lines count as an editor counts them",
+       good + "\n\n\nkaputt\n\n" + good + "\r\n\r\n" + good + "\r\r" + good + "\n",
+       {"-f", "csv", "x.log"},
+       kCsvHeader + goodCsv + "1\r\n" + goodCsv + "6\r\n" + goodCsv + "8\r\n" + goodCsv + "10\r\n",
+       "kostbuch-report: x.log:4: fehlerhafte Zeile: kein Datum tt.mm.jj am Anfang\n"},
+      {"days that do not exist have no date",
+       "31.02.95 10:00:00   " + call + "\n99.99.99 10:00:00   " + call + "\n00.00.00 10:00:00   " +
+           call + "\n06.06.95 24:00:00   " + call + "\n",
+       {"-f", "csv", "x.log"},
+       kCsvHeader + "21,Telefon,,10:00:00,0612,0.12,DM,30,00:00:30,x.log,1\r\n" +
+           "21,Telefon,,10:00:00,0612,0.12,DM,30,00:00:30,x.log,2\r\n" +
+           "21,Telefon,,10:00:00,0612,0.12,DM,30,00:00:30,x.log,3\r\n" +
+           "21,Telefon,,24:00:00,0612,0.12,DM,30,00:00:30,x.log,4\r\n",
+       "kostbuch-report: x.log:1: kein g\xC3\xBCltiges Datum\n"
+       "kostbuch-report: x.log:2: kein g\xC3\xBCltiges Datum\n"
+       "kostbuch-report: x.log:3: kein g\xC3\xBCltiges Datum\n"
+       "kostbuch-report: x.log:4: keine g\xC3\xBCltige Uhrzeit\n"},
+      {"a day that does not exist is null in json",
+       "31.02.95 10:00:00   " + call + "\n",
+       {"-f", "jsonl", "x.log"},
+       "{\"device\":21,\"device_name\":\"Telefon\",\"date\":null,\"time\":\"10:00:00\","
+       "\"number\":\"0612\",\"cost\":0.12,\"currency\":\"DM\",\"seconds\":30,"
+       "\"length\":\"00:00:30\",\"log\":\"x.log\",\"line\":1}\n",
+       "kostbuch-report: x.log:1: kein g\xC3\xBCltiges Datum\n"},
+      {"any date option leaves a day that does not exist out",
+       "31.02.95 10:00:00   " + call + "\n" + good + "\n",
+       {"-f", "csv", "--from", "1990-01-01", "x.log"},
+       kCsvHeader + goodCsv + "2\r\n",
+       "kostbuch-report: x.log:1: kein g\xC3\xBCltiges Datum\n"},
+      {"a day that does not exist counts under no month",
+       "31.02.95 10:00:00   " + call + "\n" + good + "\n",
+       {"-f", "csv", "-g", "month", "x.log"},
+       "month,calls,cost,currency,seconds,length\r\n"
+       ",1,0.12,DM,30,00:00:30\r\n"
+       "1995-06,1,0.12,DM,30,00:00:30\r\n",
+       "kostbuch-report: x.log:1: kein g\xC3\xBCltiges Datum\n"},
+      {"--strict stops at a day that does not exist",
+       good + "\n31.02.95 10:00:00   " + call + "\n",
+       {"--strict", "-f", "csv", "x.log"},
+       "",
+       "kostbuch-report: x.log:2: kein g\xC3\xBCltiges Datum\n",
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = MakeTempDir();
+    WriteFileBytes(dir + "/x.log", c.log);
+    const ReportRun run = RunReportProgram(c.args, dir);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+// Control bytes of a log reach no terminal raw; csv and json keep them as
+// their formats do; csv fields a spreadsheet would run are defused.
+TEST(ReportEndToEndTest, HostileFieldsAreShownSafely) {
+  const std::string time = std::string("\x1b[2J\x07", 5) + std::string(1, '\0') + "\x7fZ";
+  const std::string log = "06.06.95 " + time + "   21 'Te\x1bl' '+49 89 1234', 1 Einheiten, 0,12, Dauer 00:00:30 " +
+                          kMarker + "\r\n" +
+                          "06.06.95 10:00:00   22 '@SUM(A1)' '=1+2', 1 Einheiten, 0,12, Dauer 00:00:30 " +
+                          kMarker + "\r\n" +
+                          "06.06.95 10:00:00   23 '-1+cmd|x' '-5', 1 Einheiten, 0,12, Dauer 00:00:30 " +
+                          kMarker + "\r\n";
+  const std::string dir = MakeTempDir();
+  WriteFileBytes(dir + "/x.log", log);
+  const std::string shownTime = "\xE2\x90\x9B[2J\xE2\x90\x87\xE2\x90\x80\xE2\x90\xA1Z";  // ␛[2J␇␀␡Z
+  const std::string warning = "kostbuch-report: x.log:1: keine g\xC3\xBCltige Uhrzeit\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"x.log"}, {"-f", "html", "x.log"}}) {
+    SCOPED_TRACE(args.front());
+    const ReportRun run = RunReportProgram(args, dir);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, warning);
+    EXPECT_NE(run.out.find(shownTime), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Te\xE2\x90\x9Bl"), std::string::npos);
+    for (const char raw : {'\x1b', '\x07', '\0', '\x7f'})
+      EXPECT_EQ(run.out.find(raw), std::string::npos) << static_cast<int>(raw);
+  }
+  ReportRun run = RunReportProgram({"-f", "csv", "x.log"}, dir);
+  EXPECT_EQ(run.err, warning);
+  EXPECT_EQ(run.out, kCsvHeader + "21,Te\x1bl,," + time + ",+49 89 1234,0.12,DM,30,00:00:30,x.log,1\r\n" +
+                         "22,'@SUM(A1),1995-06-06,10:00:00,'=1+2,0.12,DM,30,00:00:30,x.log,2\r\n" +
+                         "23,'-1+cmd|x,1995-06-06,10:00:00,-5,0.12,DM,30,00:00:30,x.log,3\r\n");
+  run = RunReportProgram({"-f", "jsonl", "-d", "21", "x.log"}, dir);
+  EXPECT_EQ(run.out, "{\"device\":21,\"device_name\":\"Te\\u001bl\",\"date\":null,"
+                     "\"time\":\"\\u001b[2J\\u0007\\u0000\\u007fZ\",\"number\":\"+49 89 1234\",\"cost\":0.12,"
+                     "\"currency\":\"DM\",\"seconds\":30,\"length\":\"00:00:30\",\"log\":\"x.log\",\"line\":1}\n");
+  run = RunReportProgram({"-f", "csv", "-g", "number", "x.log"}, dir);
+  EXPECT_EQ(run.out, "number,calls,cost,currency,seconds,length\r\n"
+                     "+49 89 1234,1,0.12,DM,30,00:00:30\r\n"
+                     "-5,1,0.12,DM,30,00:00:30\r\n"
+                     "'=1+2,1,0.12,DM,30,00:00:30\r\n");
+}
+
 TEST(ReportEndToEndTest, HelpAndVersionGoToStandardOutput) {
   const std::string dir = MakeTempDir();
   ReportRun run = RunReportProgram({"--help"}, dir);
@@ -229,11 +367,9 @@ TEST(ReportEndToEndTest, MissingLogIsAFileError) {
   const std::string dir = WriteCallsLog();
   const ReportRun run = RunReportProgram({"-f", "csv", "calls.log", "nope.log"}, dir);
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.err.rfind(kWarnings + "kostbuch-report: nope.log: kann nicht ge\xC3\xB6" "ffnet werden: ", 0), 0u)
-      << run.err;
-  // The system's reason follows on the same line.
-  EXPECT_GT(run.err.size(), kWarnings.size() + 60);
-  EXPECT_EQ(run.err.back(), '\n');
+  // The system's reason in German, on the same line.
+  EXPECT_EQ(run.err, kWarnings + "kostbuch-report: nope.log: kann nicht ge\xC3\xB6" "ffnet werden: "
+                                 "Datei oder Verzeichnis nicht gefunden\n");
 }
 
 // -o: the report replaces the file only when complete.

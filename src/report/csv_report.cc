@@ -5,6 +5,7 @@
 #include "platform/cp850.h"
 #include "report/dates.h"
 #include "report/fields.h"
+#include "report/visible.h"
 #include "statement/format.h"
 
 namespace {
@@ -88,11 +89,14 @@ class CsvWriter : public ReportWriter {
 }  // namespace
 
 void AppendCsvField(std::string& out, std::string_view field) {
+  const bool guard = LooksLikeFormula(field);
   if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (guard) out += kFormulaGuard;
     out += field;
     return;
   }
   out += '"';
+  if (guard) out += kFormulaGuard;
   for (const char c : field) {
     if (c == '"') out += '"';
     out += c;

@@ -11,6 +11,7 @@
 #include "report/fields.h"
 #include "report/groups.h"
 #include "report/totals.h"
+#include "report/visible.h"
 #include "statement/format.h"
 
 namespace {
@@ -324,7 +325,10 @@ void AppendHtmlText(std::string& out, std::string_view text) {
       case '>': reference = "&gt;"; break;
       case '"': reference = "&quot;"; break;
       case '\'': reference = "&#39;"; break;
-      default: continue;
+      default:
+        if (!IsHtmlControlByte(static_cast<unsigned char>(text[i]))) continue;
+        reference = ControlPicture(static_cast<unsigned char>(text[i]));
+        break;
     }
     out.append(text.data() + from, i - from);
     out += reference;

@@ -44,7 +44,12 @@ TEST(ReportEscapingTest, CsvJsonAndHtml) {
       {"a,b", "\"a,b\"", "\"a,b\"", "a,b"},
       {"say \"hi\"", "\"say \"\"hi\"\"\"", "\"say \\\"hi\\\"\"", "say &quot;hi&quot;"},
       {"two\r\nlines", "\"two\r\nlines\"", "\"two\\u000d\\u000alines\"", "two\r\nlines"},
-      {"back\\slash\x01", "back\\slash\x01", "\"back\\\\slash\\u0001\"", "back\\slash\x01"},
+      {"back\\slash\x01", "back\\slash\x01", "\"back\\\\slash\\u0001\"", "back\\slash\xE2\x90\x81"},
+      {"\x1b[2J\x07\x7f", "\x1b[2J\x07\x7f", "\"\\u001b[2J\\u0007\\u007f\"",
+       "\xE2\x90\x9B[2J\xE2\x90\x87\xE2\x90\xA1"},
+      {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\"", "\"=HYPERLINK(\\\"x\\\")\"",
+       "=HYPERLINK(&quot;x&quot;)"},
+      {"+49 89 1234", "+49 89 1234", "\"+49 89 1234\"", "+49 89 1234"},
       {"<b>&'x'</b>", "<b>&'x'</b>", "\"<b>&'x'</b>\"", "&lt;b&gt;&amp;&#39;x&#39;&lt;/b&gt;"},
       {"Büro", "Büro", "\"Büro\"", "Büro"},
   };

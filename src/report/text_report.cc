@@ -5,6 +5,7 @@
 
 #include "platform/cp850.h"
 #include "report/totals.h"
+#include "report/visible.h"
 #include "statement/format.h"
 #include "statement/layout.h"
 #include "statement/listing.h"
@@ -25,7 +26,11 @@ class TextLines {
       text.append(line);
       text += "\r\n";
     } else {
-      AppendUtf8From850(text, line);
+      // The log's control bytes are shown, never sent: an ESC from a
+      // log clears no screen.
+      utf8_.clear();
+      AppendUtf8From850(utf8_, line);
+      AppendVisible(text, utf8_);
       text += '\n';
     }
     out_.Spill();
@@ -51,6 +56,7 @@ class TextLines {
   bool euro_;
   ReportOutput& out_;
   std::string line_;
+  std::string utf8_;
 };
 
 class TextWriter : public ReportWriter {
