@@ -2,6 +2,7 @@
 #define KOSTBUCH_REPORT_OPTIONS_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,8 @@ struct ReportOptions {
   GroupBy groupBy = GroupBy::kNone;
   std::size_t top = 0;  // 0: every group
   Currency currency = Currency::kDM;
+  std::int64_t unitPrice = -1;  // --unit-price in 1/10000 of the currency; -1: none
+  std::int32_t markup = 0;      // --markup in 1/100 percent
   bool legacy = false;
   bool strict = false;
   Selection selection;
