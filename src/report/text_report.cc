@@ -5,6 +5,7 @@
 
 #include "platform/cp850.h"
 #include "report/totals.h"
+#include "statement/compose.h"
 #include "statement/format.h"
 #include "statement/layout.h"
 #include "statement/listing.h"
@@ -12,9 +13,9 @@
 
 namespace {
 
-// Lines are built in code page 850 with the statement's own builders and
-// leave as the options ask.
-class TextLines {
+// The statement's lines, composed in code page 850, leave as the options
+// ask.
+class TextLines : public StatementSink<TextLines> {
  public:
   TextLines(const ReportOptions& options, ReportOutput& out)
       : legacy_(options.legacy), euro_(options.currency == Currency::kEUR), out_(out) {}
@@ -31,14 +32,16 @@ class TextLines {
     out_.Spill();
   }
   template <typename Build>
-  void LineWith(Build build) {
+  void LineWith(Build&& build) {
     line_.clear();
     build(line_);
     Line(line_);
   }
+  char* CallLineRoom() { return callLine_; }
+  void EndCallLine(char* end) { Line(std::string_view(callLine_, static_cast<std::size_t>(end - callLine_))); }
   // A column header with the currency's name; "Kosten(EUR)" takes one of
   // the two blanks behind "Kosten(DM)", so the columns stay.
-  void Header(std::string_view header) {
+  void ColumnHeader(std::string_view header) {
     if (!euro_) return Line(header);
     std::string text(header);
     const std::size_t at = text.find("Kosten(DM)  ");
@@ -51,6 +54,7 @@ class TextLines {
   bool euro_;
   ReportOutput& out_;
   std::string line_;
+  char callLine_[kCallLineRoom];
 };
 
 class TextWriter : public ReportWriter {
@@ -67,49 +71,17 @@ class TextWriter : public ReportWriter {
   void SkippedZero(std::uint8_t device) override { totals_.Seen(device); }
 
   void Finish() override {
+    std::array<const DeviceRecord*, kDeviceSlots> records{};
     for (int device = kFirstDevice; device <= kLastDevice; ++device) {
-      const DeviceRecord* record = totals_.Find(device);
-      if (record != nullptr) Section(*record, calls_[device - kFirstDevice]);
+      records[device - kFirstDevice] = totals_.Find(device);
     }
-    Summary();
+    ComposeStatement(lines_, records,
+                     [this](const DeviceRecord& record) -> const std::vector<CallRecord>& {
+                       return calls_[record.device - kFirstDevice];
+                     });
   }
 
  private:
-  void Section(const DeviceRecord& record, const std::vector<CallRecord>& calls) {
-    lines_.LineWith([&](std::string& line) { AppendListingHeading(line, record); });
-    lines_.Line(kDoubleRule);
-    lines_.Header(kListingColumnHeader);
-    lines_.Line(kSingleRule);
-    std::uint32_t runningNumber = 1;
-    for (const CallRecord& call : calls) {
-      lines_.LineWith([&](std::string& line) { AppendListingCallLine(line, runningNumber, call); });
-      ++runningNumber;
-    }
-    lines_.Line(kSingleRule);
-    lines_.LineWith([&](std::string& line) { AppendListingTotalLine(line, record); });
-    lines_.Line(kDoubleRule);
-    lines_.Line("");
-  }
-
-  void Summary() {
-    lines_.Line(kSummaryTitle);
-    lines_.Line(kDoubleRule);
-    lines_.Header(kSummaryColumnHeader);
-    lines_.Line(kSingleRule);
-    for (int device = kFirstDevice; device <= kLastDevice; ++device) {
-      const DeviceRecord* record = totals_.Find(device);
-      if (record == nullptr) continue;
-      lines_.LineWith([&](std::string& line) { AppendSummaryDeviceLine(line, *record); });
-    }
-    const Tally total = totals_.Grand();
-    lines_.Line(kSingleRule);
-    lines_.LineWith([&](std::string& line) {
-      AppendSummaryTotalLine(line, total.calls, total.cost, total.seconds);
-    });
-    lines_.Line(kDoubleRule);
-    lines_.LineWith([](std::string& line) { AppendClosingLine(line); });
-  }
-
   Currency currency_;
   TextLines lines_;
   DeviceTotals totals_;
@@ -147,7 +119,7 @@ void WriteTextGroups(const GroupTable& table, const ReportOptions& options, Repo
   header += *Cp850FromUtf8(GroupTitle(table.by));
   header.append(kMargin.size() + kGroupKeyWidth - 1 - header.size(), ' ');
   header += counts;
-  lines.Header(header);
+  lines.ColumnHeader(header);
   lines.Line(kSingleRule);
   for (const GroupRow& row : table.rows) {
     lines.LineWith([&](std::string& line) {
