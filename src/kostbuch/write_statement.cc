@@ -60,7 +60,7 @@ void WriteDeviceListing(RunState& state, std::uint8_t device) {
 
 void WriteSummary(RunState& state) {
   StatementLines lines(state);
-  ComposeSummary(lines, state.devices);
+  ComposeSummary(lines, state.devices, AddedTotals(state.devices));
 }
 
 void WriteStatement(RunState& state) {
@@ -70,7 +70,7 @@ void WriteStatement(RunState& state) {
   SayLine("Schreibe Ger\x84testatistik...");
   {
     StatementLines lines(state);
-    ComposeStatement(lines, state.devices, CallsOf);
+    ComposeStatement(lines, state.devices, CallsOf, AddedTotals(state.devices));
   }
   CloseStatementFile(state);
   SayLine();

@@ -60,31 +60,57 @@ class TextLines : public StatementSink<TextLines> {
 class TextWriter : public ReportWriter {
  public:
   TextWriter(const ReportOptions& options, ReportOutput& out)
-      : currency_(options.currency), lines_(options, out) {}
+      : legacy_(options.legacy), lines_(options, out) {}
 
+  // With --legacy the costs and their sums are the statement's own,
+  // unrounded; else each call shows its amount and the sums add them up.
   void Call(const ReportCall& call) override {
     CallRecord record = call.record;
-    record.cost = InCurrency(record.cost, currency_);
-    totals_.Add(record, record.cost);
-    calls_[record.device - kFirstDevice].push_back(record);
+    if (!legacy_) record.cost = static_cast<double>(call.cents) / 100;
+    const int slot = record.device - kFirstDevice;
+    Seen(record.device);
+    DeviceRecord& device = records_[slot];
+    device.deviceName = record.deviceName;
+    device.totalCost += record.cost;
+    device.totalDuration += record.duration;
+    device.callCount += 1;
+    cents_[slot] += call.cents;
+    calls_[slot].push_back(record);
   }
-  void SkippedZero(std::uint8_t device) override { totals_.Seen(device); }
+  void SkippedZero(std::uint8_t device) override { Seen(device); }
 
   void Finish() override {
     std::array<const DeviceRecord*, kDeviceSlots> records{};
-    for (int device = kFirstDevice; device <= kLastDevice; ++device) {
-      records[device - kFirstDevice] = totals_.Find(device);
+    std::int64_t cents = 0;
+    for (int slot = 0; slot < kDeviceSlots; ++slot) {
+      if (!seen_[slot]) continue;
+      if (!legacy_) records_[slot].totalCost = static_cast<double>(cents_[slot]) / 100;
+      records[slot] = &records_[slot];
+      cents += cents_[slot];
     }
-    ComposeStatement(lines_, records,
-                     [this](const DeviceRecord& record) -> const std::vector<CallRecord>& {
-                       return calls_[record.device - kFirstDevice];
-                     });
+    // The statement's sum in device order, or the sum of the amounts shown.
+    GrandTotal total = AddedTotals(records);
+    if (!legacy_) total.cost = static_cast<double>(cents) / 100;
+    ComposeStatement(
+        lines_, records,
+        [this](const DeviceRecord& record) -> const std::vector<CallRecord>& {
+          return calls_[record.device - kFirstDevice];
+        },
+        total);
   }
 
  private:
-  Currency currency_;
+  void Seen(std::uint8_t device) {
+    const int slot = device - kFirstDevice;
+    seen_[slot] = true;
+    records_[slot].device = device;
+  }
+
+  bool legacy_;
   TextLines lines_;
-  DeviceTotals totals_;
+  std::array<DeviceRecord, kDeviceSlots> records_{};
+  std::array<bool, kDeviceSlots> seen_{};
+  std::array<std::int64_t, kDeviceSlots> cents_{};
   std::array<std::vector<CallRecord>, kDeviceSlots> calls_;
 };
 
@@ -133,14 +159,15 @@ void WriteTextGroups(const GroupTable& table, const ReportOptions& options, Repo
       if (shown.size() < kGroupKeyWidth) line.append(kGroupKeyWidth - shown.size(), ' ');
       AppendInt(line, row.tally.calls, 4);
       line += kCostGap;
-      AppendCost(line, row.tally.cost, kCostWidth, kCostDecimals);
+      AppendCost(line, static_cast<double>(row.tally.cents) / 100, kCostWidth, kCostDecimals);
       line += kCostGap;
       AppendDuration(line, row.tally.seconds);
     });
   }
   lines.Line(kSingleRule);
   lines.LineWith([&](std::string& line) {
-    AppendSummaryTotalLine(line, table.total.calls, table.total.cost, table.total.seconds);
+    AppendSummaryTotalLine(line, table.total.calls, static_cast<double>(table.total.cents) / 100,
+                           table.total.seconds);
   });
   lines.Line(kDoubleRule);
 }

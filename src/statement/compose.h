@@ -96,16 +96,32 @@ void ComposeSection(Sink& sink, const DeviceRecord& record, const Calls& calls) 
   sink.Line({});
 }
 
-/// The summary of `records` (a range of DeviceRecord pointers in ascending
-/// device number, null for a device without a record): title, column
-/// header between rules, one line per device, the grand total (the
-/// devices' totals added in that order) and the closing line.
-template <typename Sink, typename Records>
-void ComposeSummary(Sink& sink, const Records& records) {
+/// The summary's grand total line.
+struct GrandTotal {
   // 64-bit sums: eight 32-bit counts or lengths cannot overflow them.
   std::int64_t calls = 0;
   double cost = 0;
   std::int64_t seconds = 0;
+};
+
+/// The totals of `records` (a range of DeviceRecord pointers in ascending
+/// device number, null for a device without a record), added in that order.
+template <typename Records>
+GrandTotal AddedTotals(const Records& records) {
+  GrandTotal total;
+  for (const DeviceRecord* record : records) {
+    if (record == nullptr) continue;
+    total.calls += record->callCount;
+    total.cost += record->totalCost;
+    total.seconds += record->totalDuration;
+  }
+  return total;
+}
+
+/// The summary of `records` (as for AddedTotals): title, column header
+/// between rules, one line per device, `total` and the closing line.
+template <typename Sink, typename Records>
+void ComposeSummary(Sink& sink, const Records& records, const GrandTotal& total) {
   sink.Line(kSummaryTitle);
   sink.Line(kDoubleRule);
   sink.ColumnHeader(kSummaryColumnHeader);
@@ -113,23 +129,21 @@ void ComposeSummary(Sink& sink, const Records& records) {
   for (const DeviceRecord* record : records) {
     if (record == nullptr) continue;
     sink.LineWith([record](std::string& out) { AppendSummaryDeviceLine(out, *record); });
-    calls += record->callCount;
-    cost += record->totalCost;
-    seconds += record->totalDuration;
   }
   sink.Line(kSingleRule);
-  sink.LineWith([calls, cost, seconds](std::string& out) {
-    AppendSummaryTotalLine(out, calls, cost, seconds);
+  sink.LineWith([&total](std::string& out) {
+    AppendSummaryTotalLine(out, total.calls, total.cost, total.seconds);
   });
   sink.Line(kDoubleRule);
   sink.LineWith([](std::string& out) { AppendClosingLine(out); });
 }
 
 /// The whole statement: the section of each record of `records` (as for
-/// ComposeSummary) with the calls that callsOf(const DeviceRecord&) gives,
-/// then the summary.
+/// AddedTotals) with the calls that callsOf(const DeviceRecord&) gives,
+/// then the summary with `total`.
 template <typename Sink, typename Records, typename CallsOf>
-void ComposeStatement(Sink& sink, const Records& records, CallsOf&& callsOf) {
+void ComposeStatement(Sink& sink, const Records& records, CallsOf&& callsOf,
+                      const GrandTotal& total) {
   for (const DeviceRecord* record : records) {
     if (record == nullptr) continue;
     sink.SectionBegins(*record);
@@ -137,7 +151,7 @@ void ComposeStatement(Sink& sink, const Records& records, CallsOf&& callsOf) {
     sink.SectionEnds();
   }
   sink.SummaryBegins();
-  ComposeSummary(sink, records);
+  ComposeSummary(sink, records, total);
 }
 
 #endif  // KOSTBUCH_STATEMENT_COMPOSE_H_

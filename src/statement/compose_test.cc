@@ -137,7 +137,8 @@ TEST(ComposeStatementTest, SectionsOfRecordedDevicesThenSummaryWithGrandTotal) {
 
   RecordingSink sink;
   ComposeStatement(sink, records,
-                   [](const DeviceRecord& record) { return LinkedCalls(record.firstCall); });
+                   [](const DeviceRecord& record) { return LinkedCalls(record.firstCall); },
+                   AddedTotals(records));
   const std::vector<std::string> tail(sink.lines.end() - 11, sink.lines.end());
   EXPECT_EQ(sink.lines[0], "[begin 22]");
   EXPECT_EQ(sink.lines[10], "[end]");
@@ -157,6 +158,20 @@ TEST(ComposeStatementTest, SectionsOfRecordedDevicesThenSummaryWithGrandTotal) {
                       "<with>    Diese Statistik wurde mit KOSTBUCH Version 0.01 erstellt",
                   }));
   EXPECT_EQ(sink.lines.size(), 23u + 11u);
+}
+
+TEST(ComposeSummaryTest, GrandTotalLineShowsTheTotalGiven) {
+  const DeviceRecord fax = MakeRecord(22, "Fax", 1, 0.125, 60);
+  DeviceTable records{};
+  records[22 - kFirstDevice] = const_cast<DeviceRecord*>(&fax);
+  const GrandTotal added = AddedTotals(records);
+  EXPECT_EQ(added.calls, 1);
+  EXPECT_EQ(added.cost, 0.125);
+  EXPECT_EQ(added.seconds, 60);
+  RecordingSink sink;
+  ComposeSummary(sink, records, GrandTotal{7, 0.13, 61});
+  ASSERT_EQ(sink.lines.size(), 9u);
+  EXPECT_EQ(sink.lines[6], "<with>" + SummaryTotalLine(7, 0.13, 61));
 }
 
 }  // namespace
