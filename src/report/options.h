@@ -18,6 +18,7 @@ enum class Currency { kDM, kEUR };
 
 struct ReportOptions {
   std::vector<std::string> logs;  // in the order given; "-" is standard input
+  bool logsNamed = false;         // false: none given, `logs` is {"-"}
   std::string outputPath;         // empty: standard output
   ReportFormat format = ReportFormat::kText;
   GroupBy groupBy = GroupBy::kNone;

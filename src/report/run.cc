@@ -25,6 +25,7 @@ void Tell(std::string_view text) {
 void Print(std::string_view text) { WriteToFile(StandardOutputHandle(), text.data(), text.size()); }
 
 void Warn(const BadLine& bad) {
+  if (bad.line == 0) return Tell(std::string(bad.log) + ": " + bad.reason);
   Tell(std::string(bad.log) + ":" + std::to_string(bad.line) + ": " + bad.reason);
 }
 
@@ -46,6 +47,13 @@ int RunReportWith(const std::vector<std::string>& words) {
       break;
   }
   const ReportOptions& options = parsed.options;
+  // Read from a terminal, the report would wait for typing that nobody
+  // means to give.
+  if (!options.logsNamed && StandardInputIsTerminal()) {
+    Tell("keine Logdatei angegeben (LOG, oder \"-\" für die Standardeingabe)");
+    Tell("\"kostbuch-report --help\" zeigt alle Optionen.");
+    return kReportUsage;
+  }
 
   // The report would be renamed over a log it reads: refused before any
   // file is touched.

@@ -53,10 +53,19 @@ class TextLines {
   std::string line_;
 };
 
+// The line of a report that selected no call, ahead of its empty tables.
+void NoCalls(TextLines& lines, const Selection& selection) {
+  lines.Line(std::string(kMargin) + NoCallsText(selection, "..."));
+  lines.Line("");
+}
+
 class TextWriter : public ReportWriter {
  public:
   TextWriter(const ReportOptions& options, ReportOutput& out)
-      : currency_(options.currency), lines_(options, out) {}
+      : currency_(options.currency),
+        selection_(options.selection),
+        legacy_(options.legacy),
+        lines_(options, out) {}
 
   void Call(const ReportCall& call) override {
     CallRecord record = call.record;
@@ -67,6 +76,8 @@ class TextWriter : public ReportWriter {
   void SkippedZero(std::uint8_t device) override { totals_.Seen(device); }
 
   void Finish() override {
+    // --legacy gives the drop-in's statement to the byte, which has no such line.
+    if (totals_.Grand().calls == 0 && !legacy_) NoCalls(lines_, selection_);
     for (int device = kFirstDevice; device <= kLastDevice; ++device) {
       const DeviceRecord* record = totals_.Find(device);
       if (record != nullptr) Section(*record, calls_[device - kFirstDevice]);
@@ -111,6 +122,8 @@ class TextWriter : public ReportWriter {
   }
 
   Currency currency_;
+  const Selection& selection_;
+  bool legacy_;
   TextLines lines_;
   DeviceTotals totals_;
   std::array<std::vector<CallRecord>, kDeviceSlots> calls_;
@@ -139,6 +152,7 @@ std::unique_ptr<ReportWriter> MakeTextWriter(const ReportOptions& options, Repor
 
 void WriteTextGroups(const GroupTable& table, const ReportOptions& options, ReportOutput& out) {
   TextLines lines(options, out);
+  if (table.total.calls == 0) NoCalls(lines, options.selection);
   lines.Line(GroupTableTitle(table));
   lines.Line(kDoubleRule);
   // The summary's header with the group's title in place of "Nummer  Gerät".
