@@ -55,7 +55,7 @@ def text_summary(text):
     for line in lines[start + 4:]:
         words = line.split()
         if words and words[0] == "Summe:":
-            total = (int(words[1]), words[2])
+            total = (int(words[-3]), words[-2])
             break
         if words and words[0].isdigit():
             devices[int(words[0])] = (int(words[-3]), words[-2])
