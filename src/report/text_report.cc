@@ -6,6 +6,7 @@
 #include "platform/cp850.h"
 #include "report/text_lines.h"
 #include "report/totals.h"
+#include "statement/compose.h"
 #include "statement/format.h"
 #include "statement/layout.h"
 #include "statement/listing.h"
@@ -13,9 +14,9 @@
 
 namespace {
 
-// Lines are built in code page 850 with the statement's own builders and
-// leave as the options ask.
-class TextLines {
+// The statement's lines, composed in code page 850, leave as the options
+// ask.
+class TextLines : public StatementSink<TextLines> {
  public:
   TextLines(const ReportOptions& options, ReportOutput& out)
       : legacy_(options.legacy), euro_(options.currency == Currency::kEUR), out_(out) {}
@@ -32,14 +33,16 @@ class TextLines {
     out_.Spill();
   }
   template <typename Build>
-  void LineWith(Build build) {
+  void LineWith(Build&& build) {
     line_.clear();
     build(line_);
     Line(line_);
   }
+  char* CallLineRoom() { return callLine_; }
+  void EndCallLine(char* end) { Line(std::string_view(callLine_, static_cast<std::size_t>(end - callLine_))); }
   // A column header with the currency's name; "Kosten(EUR)" takes one of
   // the two blanks behind "Kosten(DM)", so the columns stay.
-  void Header(std::string_view header) {
+  void ColumnHeader(std::string_view header) {
     if (!euro_) return Line(header);
     std::string text(header);
     const std::size_t at = text.find("Kosten(DM)  ");
@@ -52,6 +55,7 @@ class TextLines {
   bool euro_;
   ReportOutput& out_;
   std::string line_;
+  char callLine_[kCallLineRoom];
 };
 
 // The line of a report that selected no call, ahead of its empty tables.
@@ -85,31 +89,35 @@ class TextWriter : public ReportWriter {
 
   void Finish() override {
     // --legacy gives the drop-in's statement to the byte, which has no such line.
-    if (!legacy_ && !anyCall_) NoCalls(lines_, selection_);
-    for (int slot = 0; slot < kDeviceSlots; ++slot) {
-      if (!seen_[slot]) continue;
-      if (legacy_) {
-        LegacySection(records_[slot], calls_[slot]);
-      } else {
-        Section(slot);
-      }
-    }
-    if (legacy_) {
-      LegacySummary();
-    } else {
+    if (!legacy_) {
+      if (!anyCall_) NoCalls(lines_, selection_);
+      for (int slot = 0; slot < kDeviceSlots; ++slot)
+        if (seen_[slot]) Section(slot);
       Summary();
+      return;
     }
+    // The statement itself, its costs and sums unrounded.
+    std::array<const DeviceRecord*, kDeviceSlots> records{};
+    for (int slot = 0; slot < kDeviceSlots; ++slot)
+      if (seen_[slot]) records[slot] = &records_[slot];
+    ComposeStatement(
+        lines_, records,
+        [this](const DeviceRecord& record) -> const std::vector<CallRecord>& {
+          return calls_[record.device - kFirstDevice];
+        },
+        AddedTotals(records));
   }
 
  private:
+  // A device's section with the units column and amounts in cents.
   void Section(int slot) {
     lines_.LineWith([&](std::string& line) { AppendListingHeading(line, records_[slot]); });
     lines_.Line(kDoubleRule);
-    lines_.Header(kUnitsListingHeader);
+    lines_.ColumnHeader(kUnitsListingHeader);
     lines_.Line(kSingleRule);
     std::uint32_t runningNumber = 1;
     for (const CallRecord& call : calls_[slot]) {
-      // The amount in cents is the call's cost to the cent.
+      // The cost held is the call's amount to the cent.
       const auto cents = static_cast<std::int64_t>(call.cost * 100 + (call.cost < 0 ? -0.5 : 0.5));
       lines_.LineWith([&](std::string& line) { AppendUnitsCallLine(line, runningNumber, call, cents); });
       ++runningNumber;
@@ -125,7 +133,7 @@ class TextWriter : public ReportWriter {
     lines_.Line(kDoubleRule);
     std::string header;
     AppendUnitsHeader(header, "Nummer  Ger\x84t");
-    lines_.Header(header);
+    lines_.ColumnHeader(header);
     lines_.Line(kSingleRule);
     Tally total;
     for (int slot = 0; slot < kDeviceSlots; ++slot) {
@@ -147,47 +155,10 @@ class TextWriter : public ReportWriter {
     lines_.LineWith([](std::string& line) { AppendClosingLine(line); });
   }
 
-  void LegacySection(const DeviceRecord& record, const std::vector<CallRecord>& calls) {
-    lines_.LineWith([&](std::string& line) { AppendListingHeading(line, record); });
-    lines_.Line(kDoubleRule);
-    lines_.Header(kListingColumnHeader);
-    lines_.Line(kSingleRule);
-    std::uint32_t runningNumber = 1;
-    for (const CallRecord& call : calls) {
-      lines_.LineWith([&](std::string& line) { AppendListingCallLine(line, runningNumber, call); });
-      ++runningNumber;
-    }
-    lines_.Line(kSingleRule);
-    lines_.LineWith([&](std::string& line) { AppendListingTotalLine(line, record); });
-    lines_.Line(kDoubleRule);
-    lines_.Line("");
-  }
-
   void Seen(std::uint8_t device) {
     const int slot = device - kFirstDevice;
     seen_[slot] = true;
     records_[slot].device = device;
-  }
-
-  void LegacySummary() {
-    lines_.Line(kSummaryTitle);
-    lines_.Line(kDoubleRule);
-    lines_.Header(kSummaryColumnHeader);
-    lines_.Line(kSingleRule);
-    std::int64_t calls = 0, seconds = 0;
-    double cost = 0;  // the statement's sum, in device order
-    for (int slot = 0; slot < kDeviceSlots; ++slot) {
-      if (!seen_[slot]) continue;
-      const DeviceRecord& record = records_[slot];
-      lines_.LineWith([&](std::string& line) { AppendSummaryDeviceLine(line, record); });
-      calls += record.callCount;
-      seconds += record.totalDuration;
-      cost += record.totalCost;
-    }
-    lines_.Line(kSingleRule);
-    lines_.LineWith([&](std::string& line) { AppendSummaryTotalLine(line, calls, cost, seconds); });
-    lines_.Line(kDoubleRule);
-    lines_.LineWith([](std::string& line) { AppendClosingLine(line); });
   }
 
   const Selection& selection_;
@@ -225,7 +196,7 @@ void WriteTextGroups(const GroupTable& table, const ReportOptions& options, Repo
   lines.Line(kDoubleRule);
   std::string header;
   AppendUnitsHeader(header, *Cp850FromUtf8(GroupTitle(table.by)));
-  lines.Header(header);
+  lines.ColumnHeader(header);
   lines.Line(kSingleRule);
   for (const GroupRow& row : table.rows) {
     lines.LineWith([&](std::string& line) {
