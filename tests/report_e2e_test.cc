@@ -37,14 +37,14 @@ const std::string kWarnings =
     "kostbuch-report: calls.log:8: Ger\xC3\xA4tenummer ist keine Zahl\n";
 
 const std::string kCsvHeader =
-    "device,device_name,date,time,number,cost,currency,seconds,length,log,line\r\n";
-const std::string kCsvLine1 = "21,Telefon Flur,1995-02-28,23:59:00,0612345678,0.24,DM,60,00:01:00,calls.log,1\r\n";
-const std::string kCsvLine3 = "21,Telefon Flur,1995-03-01,08:05:00,0612345678,0.48,DM,192,00:03:12,calls.log,3\r\n";
-const std::string kCsvLine4 = "22,Fax,1995-03-02,09:00:00,0891122334,0.00,DM,40,00:00:40,calls.log,4\r\n";
+    "device,device_name,date,time,number,cost,currency,seconds,length,log,line,units\r\n";
+const std::string kCsvLine1 = "21,Telefon Flur,1995-02-28,23:59:00,0612345678,0.24,DM,60,00:01:00,calls.log,1,2\r\n";
+const std::string kCsvLine3 = "21,Telefon Flur,1995-03-01,08:05:00,0612345678,0.48,DM,192,00:03:12,calls.log,3,4\r\n";
+const std::string kCsvLine4 = "22,Fax,1995-03-02,09:00:00,0891122334,0.00,DM,40,00:00:40,calls.log,4,0\r\n";
 const std::string kCsvLine7 =
-    "23,\"B\xC3\xBCro \"\"Chef\"\", S\xC3\xBC" "d\",1995-03-04,11:00:00,004413579246,7.44,DM,740,00:12:20,calls.log,7\r\n";
+    "23,\"B\xC3\xBCro \"\"Chef\"\", S\xC3\xBC" "d\",1995-03-04,11:00:00,004413579246,7.44,DM,740,00:12:20,calls.log,7,62\r\n";
 const std::string kCsvLine9 =
-    "23,\"B\xC3\xBCro \"\"Chef\"\", S\xC3\xBC" "d\",1995-04-01,13:00:00,0612999,0.36,DM,135,00:02:15,calls.log,9\r\n";
+    "23,\"B\xC3\xBCro \"\"Chef\"\", S\xC3\xBC" "d\",1995-04-01,13:00:00,0612999,0.36,DM,135,00:02:15,calls.log,9,3\r\n";
 
 std::string CrLfLines(const std::vector<std::string>& lines) {
   std::string text;
@@ -85,10 +85,10 @@ TEST(ReportEndToEndTest, SelectionsAndFormats) {
        {"--format", "jsonl", "--device", "22,23", "--to", "1995-03-31", "calls.log"},
        "{\"device\":22,\"device_name\":\"Fax\",\"date\":\"1995-03-02\",\"time\":\"09:00:00\","
        "\"number\":\"0891122334\",\"cost\":0.00,\"currency\":\"DM\",\"seconds\":40,"
-       "\"length\":\"00:00:40\",\"log\":\"calls.log\",\"line\":4}\n"
+       "\"length\":\"00:00:40\",\"log\":\"calls.log\",\"line\":4,\"units\":0}\n"
        "{\"device\":23,\"device_name\":\"B\xC3\xBCro \\\"Chef\\\", S\xC3\xBC" "d\",\"date\":\"1995-03-04\","
        "\"time\":\"11:00:00\",\"number\":\"004413579246\",\"cost\":7.44,\"currency\":\"DM\","
-       "\"seconds\":740,\"length\":\"00:12:20\",\"log\":\"calls.log\",\"line\":7}\n"},
+       "\"seconds\":740,\"length\":\"00:12:20\",\"log\":\"calls.log\",\"line\":7,\"units\":62}\n"},
       {"one device as a json document",
        {"-f", "json", "-d", "22", "calls.log"},
        "{\"selection\":{\"from\":null,\"to\":null,\"devices\":[22],\"number\":null,"
@@ -96,36 +96,59 @@ TEST(ReportEndToEndTest, SelectionsAndFormats) {
        "\"calls\":[\n"
        "{\"device\":22,\"device_name\":\"Fax\",\"date\":\"1995-03-02\",\"time\":\"09:00:00\","
        "\"number\":\"0891122334\",\"cost\":0.00,\"currency\":\"DM\",\"seconds\":40,"
-       "\"length\":\"00:00:40\",\"log\":\"calls.log\",\"line\":4}\n"
+       "\"length\":\"00:00:40\",\"log\":\"calls.log\",\"line\":4,\"units\":0}\n"
        "],\n\"devices\":[\n"
-       "{\"device\":22,\"device_name\":\"Fax\",\"calls\":1,\"cost\":0.00,\"seconds\":40,\"length\":\"00:00:40\"}\n"
-       "],\n\"total\":{\"calls\":1,\"cost\":0.00,\"seconds\":40,\"length\":\"00:00:40\"}}\n"},
+       "{\"device\":22,\"device_name\":\"Fax\",\"calls\":1,\"cost\":0.00,\"seconds\":40,\"length\":\"00:00:40\",\"units\":0}\n"
+       "],\n\"total\":{\"calls\":1,\"cost\":0.00,\"seconds\":40,\"length\":\"00:00:40\",\"units\":0}}\n"},
       {"the two costliest numbers as text",
        {"--group-by", "number", "--top", "2", "calls.log"},
        "    Die 2 teuersten: Nummer\n" + kRuleEq +
-           "    Nummer                                  Anrufe  Kosten(DM)  L\xC3\xA4nge\n" +
+           "    Nummer                            Einh. Anrufe  Kosten(DM)  L\xC3\xA4nge\n" +
            kRuleMinus +
-           "    004413579246                                1       7.44   00:12:20\n"
-           "    0612345678                                  2       0.72   00:04:12\n" +
-           kRuleMinus + "    Summe:                                      3       8.16   00:16:32\n" +
+           "    004413579246                         62     1       7.44   00:12:20\n"
+           "    0612345678                            6     2       0.72   00:04:12\n" +
+           kRuleMinus + "    Summe:                               68     3       8.16   00:16:32\n" +
            kRuleEq},
       {"months in euro as csv",
        {"-f", "csv", "-g", "month", "--currency", "EUR", "calls.log"},
-       "month,calls,cost,currency,seconds,length\r\n"
-       "1995-02,1,0.12,EUR,60,00:01:00\r\n"
-       "1995-03,3,4.05,EUR,972,00:16:12\r\n"
-       "1995-04,1,0.18,EUR,135,00:02:15\r\n"},
+       "month,calls,cost,currency,seconds,length,units\r\n"
+       "1995-02,1,0.12,EUR,60,00:01:00,2\r\n"
+       "1995-03,3,4.05,EUR,972,00:16:12,66\r\n"
+       "1995-04,1,0.18,EUR,135,00:02:15,3\r\n"},
       {"one device in euro as text",
        {"-d", "22", "-c", "EUR", "calls.log"},
        "    Ger\xC3\xA4t: 22 \"Fax\"\n" + kRuleEq +
-           "    LfdNr. Datum     Uhrzeit   Nummer                Kosten(EUR) L\xC3\xA4nge\n" +
-           kRuleMinus + "        1  02.03.95  09:00:00  0891122334                0.00   00:00:40\n" +
-           kRuleMinus + "    Summe: (1 Anrufe)                                    0.00   00:00:40\n" +
+           "    LfdNr. Datum     Uhrzeit   Nummer          Einh. Kosten(EUR) L\xC3\xA4nge\n" +
+           kRuleMinus + "        1  02.03.95  09:00:00  0891122334          0     0.00   00:00:40\n" +
+           kRuleMinus + "    Summe: (1 Anrufe)                              0     0.00   00:00:40\n" +
            kRuleEq + "\n" + "    Gesamt\xC3\xBC" "bersicht\n" + kRuleEq +
-           "    Nummer  Ger\xC3\xA4t                           Anrufe  Kosten(EUR) L\xC3\xA4nge\n" +
-           kRuleMinus + "      22    Fax                                 1       0.00   00:00:40\n" +
-           kRuleMinus + "    Summe:                                      1       0.00   00:00:40\n" +
+           "    Nummer  Ger\xC3\xA4t                     Einh. Anrufe  Kosten(EUR) L\xC3\xA4nge\n" +
+           kRuleMinus + "      22    Fax                           0     1       0.00   00:00:40\n" +
+           kRuleMinus + "    Summe:                                0     1       0.00   00:00:40\n" +
            kRuleEq + "    Diese Statistik wurde mit KOSTBUCH Version 0.01 erstellt\n"},
+      {"own price per unit and a markup, rounded per call",
+       {"-f", "csv", "-c", "EUR", "--unit-price", "0,06", "--markup", "10", "-d", "21", "calls.log"},
+       kCsvHeader +
+           "21,Telefon Flur,1995-02-28,23:59:00,0612345678,0.13,EUR,60,00:01:00,calls.log,1,2\r\n"
+           "21,Telefon Flur,1995-03-01,08:05:00,0612345678,0.26,EUR,192,00:03:12,calls.log,3,4\r\n"},
+      {"a markup on the logged cost",
+       {"-f", "csv", "-g", "device", "--markup", "12.5", "calls.log"},
+       "device,device_name,calls,cost,currency,seconds,length,units\r\n"
+       "21,Telefon Flur,2,0.81,DM,252,00:04:12,6\r\n"
+       "22,Fax,1,0.00,DM,40,00:00:40,0\r\n"
+       "23,\"B\xC3\xBCro \"\"Chef\"\", S\xC3\xBC" "d\",2,8.78,DM,875,00:14:35,65\r\n"},
+      {"a price that is no amount",
+       {"--unit-price", "0,0,6", "calls.log"},
+       "",
+       2,
+       "kostbuch-report: ung\xC3\xBCltiger Betrag bei --unit-price: 0,0,6 (z. B. 0,06)\n"
+       "kostbuch-report: \"kostbuch-report --help\" zeigt alle Optionen.\n"},
+      {"--legacy keeps the logged costs",
+       {"--legacy", "--markup", "5", "calls.log"},
+       "",
+       2,
+       "kostbuch-report: --legacy zeigt die Kosten des Logs: ohne --unit-price und --markup\n"
+       "kostbuch-report: \"kostbuch-report --help\" zeigt alle Optionen.\n"},
       {"--strict stops at the first bad line",
        {"--strict", "-f", "csv", "calls.log"},
        "",
@@ -188,14 +211,14 @@ TEST(ReportEndToEndTest, ReadsStandardInputAndLogsInOrder) {
   // Standard input in the middle, named "-"; no LOG at all reads it too.
   ReportRun run = RunReportProgram({"-f", "csv", "-d", "22", "second.log", "-", "second.log"}, dir,
                                    CrLfLines(kCallsLog));
-  const std::string fromSecond = "22,Fax,1995-05-05,10:00:00,0891,0.12,DM,30,00:00:30,second.log,1\r\n";
+  const std::string fromSecond = "22,Fax,1995-05-05,10:00:00,0891,0.12,DM,30,00:00:30,second.log,1,1\r\n";
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, kCsvHeader + fromSecond +
-                         "22,Fax,1995-03-02,09:00:00,0891122334,0.00,DM,40,00:00:40,-,4\r\n" +
+                         "22,Fax,1995-03-02,09:00:00,0891122334,0.00,DM,40,00:00:40,-,4,0\r\n" +
                          fromSecond);
   run = RunReportProgram({"-f", "jsonl", "-n", "0891"}, dir, second + "\n");
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_NE(run.out.find("\"log\":\"-\",\"line\":1}\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"log\":\"-\",\"line\":1,\"units\":1}\n"), std::string::npos) << run.out;
   EXPECT_EQ(run.err, "");
 }
 
@@ -209,8 +232,8 @@ TEST(ReportEndToEndTest, LongLinesAreReadWhole) {
   const ReportRun run = RunReportProgram({"-f", "csv", "long.log"}, dir);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, kCsvHeader + "21,Telefon,1995-06-06,10:00:00,0612,0.12,DM,30,00:00:30,long.log,1\r\n" +
-                         "21,Telefon,1995-06-06,10:00:00,0612,0.12,DM,30,00:00:30,long.log,2\r\n");
+  EXPECT_EQ(run.out, kCsvHeader + "21,Telefon,1995-06-06,10:00:00,0612,0.12,DM,30,00:00:30,long.log,1,1\r\n" +
+                         "21,Telefon,1995-06-06,10:00:00,0612,0.12,DM,30,00:00:30,long.log,2,1\r\n");
 }
 
 // Logs a probe of the report's input found faults in: each row a log of
@@ -233,22 +256,22 @@ TEST(ReportEndToEndTest, HostileLogs) {
       {"a line longer than the bound is passed over",
        std::string(200000, 'A') + "\n" + good + "\n",
        {"-f", "csv", "x.log"},
-       kCsvHeader + goodCsv + "2\r\n",
+       kCsvHeader + goodCsv + "2,1\r\n",
        "kostbuch-report: x.log:1: Zeile l\xC3\xA4nger als 65536 Bytes\n"},
       {"one byte too long, with CR LF and a call behind it",
        longest + "x\r\n" + good + "\r\n",
        {"-f", "csv", "x.log"},
-       kCsvHeader + goodCsv + "2\r\n",
+       kCsvHeader + goodCsv + "2,1\r\n",
        "kostbuch-report: x.log:1: Zeile l\xC3\xA4nger als 65536 Bytes\n"},
       {"a line of the longest length is a call",
        longest + "\n" + good,
        {"-f", "csv", "x.log"},
-       kCsvHeader + goodCsv + "1\r\n" + goodCsv + "2\r\n",
+       kCsvHeader + goodCsv + "1,1\r\n" + goodCsv + "2,1\r\n",
        ""},
       {"a long line at the end without a line end",
        good + "\n" + std::string(65537, 'A'),
        {"-f", "csv", "x.log"},
-       kCsvHeader + goodCsv + "1\r\n",
+       kCsvHeader + goodCsv + "1,1\r\n",
        "kostbuch-report: x.log:2: Zeile l\xC3\xA4nger als 65536 Bytes\n"},
       {"--strict stops at a long line",
        std::string(70000, 'A') + "\n" + good + "\n",
@@ -259,16 +282,16 @@ TEST(ReportEndToEndTest, HostileLogs) {
       {"empty lines count as an editor counts them",
        good + "\n\n\nkaputt\n\n" + good + "\r\n\r\n" + good + "\r\r" + good + "\n",
        {"-f", "csv", "x.log"},
-       kCsvHeader + goodCsv + "1\r\n" + goodCsv + "6\r\n" + goodCsv + "8\r\n" + goodCsv + "10\r\n",
+       kCsvHeader + goodCsv + "1,1\r\n" + goodCsv + "6,1\r\n" + goodCsv + "8,1\r\n" + goodCsv + "10,1\r\n",
        "kostbuch-report: x.log:4: fehlerhafte Zeile: kein Datum tt.mm.jj am Anfang\n"},
       {"days that do not exist have no date",
        "31.02.95 10:00:00   " + call + "\n99.99.99 10:00:00   " + call + "\n00.00.00 10:00:00   " +
            call + "\n06.06.95 24:00:00   " + call + "\n",
        {"-f", "csv", "x.log"},
-       kCsvHeader + "21,Telefon,,10:00:00,0612,0.12,DM,30,00:00:30,x.log,1\r\n" +
-           "21,Telefon,,10:00:00,0612,0.12,DM,30,00:00:30,x.log,2\r\n" +
-           "21,Telefon,,10:00:00,0612,0.12,DM,30,00:00:30,x.log,3\r\n" +
-           "21,Telefon,,24:00:00,0612,0.12,DM,30,00:00:30,x.log,4\r\n",
+       kCsvHeader + "21,Telefon,,10:00:00,0612,0.12,DM,30,00:00:30,x.log,1,1\r\n" +
+           "21,Telefon,,10:00:00,0612,0.12,DM,30,00:00:30,x.log,2,1\r\n" +
+           "21,Telefon,,10:00:00,0612,0.12,DM,30,00:00:30,x.log,3,1\r\n" +
+           "21,Telefon,,24:00:00,0612,0.12,DM,30,00:00:30,x.log,4,1\r\n",
        "kostbuch-report: x.log:1: kein g\xC3\xBCltiges Datum\n"
        "kostbuch-report: x.log:2: kein g\xC3\xBCltiges Datum\n"
        "kostbuch-report: x.log:3: kein g\xC3\xBCltiges Datum\n"
@@ -278,19 +301,19 @@ TEST(ReportEndToEndTest, HostileLogs) {
        {"-f", "jsonl", "x.log"},
        "{\"device\":21,\"device_name\":\"Telefon\",\"date\":null,\"time\":\"10:00:00\","
        "\"number\":\"0612\",\"cost\":0.12,\"currency\":\"DM\",\"seconds\":30,"
-       "\"length\":\"00:00:30\",\"log\":\"x.log\",\"line\":1}\n",
+       "\"length\":\"00:00:30\",\"log\":\"x.log\",\"line\":1,\"units\":1}\n",
        "kostbuch-report: x.log:1: kein g\xC3\xBCltiges Datum\n"},
       {"any date option leaves a day that does not exist out",
        "31.02.95 10:00:00   " + call + "\n" + good + "\n",
        {"-f", "csv", "--from", "1990-01-01", "x.log"},
-       kCsvHeader + goodCsv + "2\r\n",
+       kCsvHeader + goodCsv + "2,1\r\n",
        "kostbuch-report: x.log:1: kein g\xC3\xBCltiges Datum\n"},
       {"a day that does not exist counts under no month",
        "31.02.95 10:00:00   " + call + "\n" + good + "\n",
        {"-f", "csv", "-g", "month", "x.log"},
-       "month,calls,cost,currency,seconds,length\r\n"
-       ",1,0.12,DM,30,00:00:30\r\n"
-       "1995-06,1,0.12,DM,30,00:00:30\r\n",
+       "month,calls,cost,currency,seconds,length,units\r\n"
+       ",1,0.12,DM,30,00:00:30,1\r\n"
+       "1995-06,1,0.12,DM,30,00:00:30,1\r\n",
        "kostbuch-report: x.log:1: kein g\xC3\xBCltiges Datum\n"},
       {"--strict stops at a day that does not exist",
        good + "\n31.02.95 10:00:00   " + call + "\n",
@@ -337,18 +360,18 @@ TEST(ReportEndToEndTest, HostileFieldsAreShownSafely) {
   }
   ReportRun run = RunReportProgram({"-f", "csv", "x.log"}, dir);
   EXPECT_EQ(run.err, warning);
-  EXPECT_EQ(run.out, kCsvHeader + "21,Te\x1bl,," + time + ",+49 89 1234,0.12,DM,30,00:00:30,x.log,1\r\n" +
-                         "22,'@SUM(A1),1995-06-06,10:00:00,'=1+2,0.12,DM,30,00:00:30,x.log,2\r\n" +
-                         "23,'-1+cmd|x,1995-06-06,10:00:00,-5,0.12,DM,30,00:00:30,x.log,3\r\n");
+  EXPECT_EQ(run.out, kCsvHeader + "21,Te\x1bl,," + time + ",+49 89 1234,0.12,DM,30,00:00:30,x.log,1,1\r\n" +
+                         "22,'@SUM(A1),1995-06-06,10:00:00,'=1+2,0.12,DM,30,00:00:30,x.log,2,1\r\n" +
+                         "23,'-1+cmd|x,1995-06-06,10:00:00,-5,0.12,DM,30,00:00:30,x.log,3,1\r\n");
   run = RunReportProgram({"-f", "jsonl", "-d", "21", "x.log"}, dir);
   EXPECT_EQ(run.out, "{\"device\":21,\"device_name\":\"Te\\u001bl\",\"date\":null,"
                      "\"time\":\"\\u001b[2J\\u0007\\u0000\\u007fZ\",\"number\":\"+49 89 1234\",\"cost\":0.12,"
-                     "\"currency\":\"DM\",\"seconds\":30,\"length\":\"00:00:30\",\"log\":\"x.log\",\"line\":1}\n");
+                     "\"currency\":\"DM\",\"seconds\":30,\"length\":\"00:00:30\",\"log\":\"x.log\",\"line\":1,\"units\":1}\n");
   run = RunReportProgram({"-f", "csv", "-g", "number", "x.log"}, dir);
-  EXPECT_EQ(run.out, "number,calls,cost,currency,seconds,length\r\n"
-                     "+49 89 1234,1,0.12,DM,30,00:00:30\r\n"
-                     "-5,1,0.12,DM,30,00:00:30\r\n"
-                     "'=1+2,1,0.12,DM,30,00:00:30\r\n");
+  EXPECT_EQ(run.out, "number,calls,cost,currency,seconds,length,units\r\n"
+                     "+49 89 1234,1,0.12,DM,30,00:00:30,1\r\n"
+                     "-5,1,0.12,DM,30,00:00:30,1\r\n"
+                     "'=1+2,1,0.12,DM,30,00:00:30,1\r\n");
 }
 
 TEST(ReportEndToEndTest, HelpAndVersionGoToStandardOutput) {
