@@ -26,6 +26,9 @@ inline constexpr std::size_t kLineLookahead = kMaxLineLength + 2;
 inline constexpr std::string_view kCallEndMarker = "Gespr\x84" "chsende";
 inline constexpr std::size_t kMarkerUmlaut = 5;  // index of the 0x84 in the marker
 
+/// The same marker in a line that went through a UTF-8 editor ("ä" is C3 A4).
+inline constexpr std::string_view kUtf8CallEndMarker = "Gespr\xC3\xA4" "chsende";
+
 /// Which bytes end a line: CR, LF or CR LF in both. kDropIn takes a LF
 /// directly behind a LF with it, as the drop-in always read its logs;
 /// kEditor ends a line at each LF, as an editor and grep -n count them.
@@ -174,6 +177,11 @@ inline bool HasCallEndMarker(std::string_view line) {
     if (line_detail::MarkerAround(line, i)) return true;
   }
   return false;
+}
+
+/// The line holds the call-end marker in UTF-8.
+inline bool HasUtf8CallEndMarker(std::string_view line) {
+  return line.find(kUtf8CallEndMarker) != std::string_view::npos;
 }
 
 #endif  // KOSTBUCH_LOG_LINE_H_
