@@ -53,10 +53,16 @@ class TextLines {
   std::string line_;
 };
 
+// The line of a report that selected no call, ahead of its empty tables.
+void NoCalls(TextLines& lines, const Selection& selection) {
+  lines.Line(std::string(kMargin) + NoCallsText(selection, "..."));
+  lines.Line("");
+}
+
 class TextWriter : public ReportWriter {
  public:
   TextWriter(const ReportOptions& options, ReportOutput& out)
-      : legacy_(options.legacy), lines_(options, out) {}
+      : selection_(options.selection), legacy_(options.legacy), lines_(options, out) {}
 
   // With --legacy the costs and their sums are the statement's own,
   // unrounded; else each call shows its amount and the sums add them up.
@@ -72,10 +78,13 @@ class TextWriter : public ReportWriter {
     device.callCount += 1;
     cents_[slot] += call.cents;
     calls_[slot].push_back(record);
+    anyCall_ = true;
   }
   void SkippedZero(std::uint8_t device) override { Seen(device); }
 
   void Finish() override {
+    // --legacy gives the drop-in's statement to the byte, which has no such line.
+    if (!legacy_ && !anyCall_) NoCalls(lines_, selection_);
     for (int slot = 0; slot < kDeviceSlots; ++slot) {
       if (!seen_[slot]) continue;
       if (!legacy_) records_[slot].totalCost = static_cast<double>(cents_[slot]) / 100;
@@ -130,7 +139,9 @@ class TextWriter : public ReportWriter {
     lines_.LineWith([](std::string& line) { AppendClosingLine(line); });
   }
 
+  const Selection& selection_;
   bool legacy_;
+  bool anyCall_ = false;
   TextLines lines_;
   std::array<DeviceRecord, kDeviceSlots> records_{};
   std::array<bool, kDeviceSlots> seen_{};
@@ -161,6 +172,7 @@ std::unique_ptr<ReportWriter> MakeTextWriter(const ReportOptions& options, Repor
 
 void WriteTextGroups(const GroupTable& table, const ReportOptions& options, ReportOutput& out) {
   TextLines lines(options, out);
+  if (table.total.calls == 0) NoCalls(lines, options.selection);
   lines.Line(GroupTableTitle(table));
   lines.Line(kDoubleRule);
   // The summary's header with the group's title in place of "Nummer  Gerät".
