@@ -5,6 +5,7 @@
 
 #include "platform/cp850.h"
 #include "report/totals.h"
+#include "statement/compose.h"
 #include "statement/format.h"
 #include "statement/layout.h"
 #include "statement/listing.h"
@@ -12,9 +13,9 @@
 
 namespace {
 
-// Lines are built in code page 850 with the statement's own builders and
-// leave as the options ask.
-class TextLines {
+// The statement's lines, composed in code page 850, leave as the options
+// ask.
+class TextLines : public StatementSink<TextLines> {
  public:
   TextLines(const ReportOptions& options, ReportOutput& out)
       : legacy_(options.legacy), euro_(options.currency == Currency::kEUR), out_(out) {}
@@ -31,14 +32,16 @@ class TextLines {
     out_.Spill();
   }
   template <typename Build>
-  void LineWith(Build build) {
+  void LineWith(Build&& build) {
     line_.clear();
     build(line_);
     Line(line_);
   }
+  char* CallLineRoom() { return callLine_; }
+  void EndCallLine(char* end) { Line(std::string_view(callLine_, static_cast<std::size_t>(end - callLine_))); }
   // A column header with the currency's name; "Kosten(EUR)" takes one of
   // the two blanks behind "Kosten(DM)", so the columns stay.
-  void Header(std::string_view header) {
+  void ColumnHeader(std::string_view header) {
     if (!euro_) return Line(header);
     std::string text(header);
     const std::size_t at = text.find("Kosten(DM)  ");
@@ -51,6 +54,7 @@ class TextLines {
   bool euro_;
   ReportOutput& out_;
   std::string line_;
+  char callLine_[kCallLineRoom];
 };
 
 // The line of a report that selected no call, ahead of its empty tables.
@@ -85,58 +89,30 @@ class TextWriter : public ReportWriter {
   void Finish() override {
     // --legacy gives the drop-in's statement to the byte, which has no such line.
     if (!legacy_ && !anyCall_) NoCalls(lines_, selection_);
+    std::array<const DeviceRecord*, kDeviceSlots> records{};
+    std::int64_t cents = 0;
     for (int slot = 0; slot < kDeviceSlots; ++slot) {
       if (!seen_[slot]) continue;
       if (!legacy_) records_[slot].totalCost = static_cast<double>(cents_[slot]) / 100;
-      Section(records_[slot], calls_[slot]);
+      records[slot] = &records_[slot];
+      cents += cents_[slot];
     }
-    Summary();
+    // The statement's sum in device order, or the sum of the amounts shown.
+    GrandTotal total = AddedTotals(records);
+    if (!legacy_) total.cost = static_cast<double>(cents) / 100;
+    ComposeStatement(
+        lines_, records,
+        [this](const DeviceRecord& record) -> const std::vector<CallRecord>& {
+          return calls_[record.device - kFirstDevice];
+        },
+        total);
   }
 
  private:
-  void Section(const DeviceRecord& record, const std::vector<CallRecord>& calls) {
-    lines_.LineWith([&](std::string& line) { AppendListingHeading(line, record); });
-    lines_.Line(kDoubleRule);
-    lines_.Header(kListingColumnHeader);
-    lines_.Line(kSingleRule);
-    std::uint32_t runningNumber = 1;
-    for (const CallRecord& call : calls) {
-      lines_.LineWith([&](std::string& line) { AppendListingCallLine(line, runningNumber, call); });
-      ++runningNumber;
-    }
-    lines_.Line(kSingleRule);
-    lines_.LineWith([&](std::string& line) { AppendListingTotalLine(line, record); });
-    lines_.Line(kDoubleRule);
-    lines_.Line("");
-  }
-
   void Seen(std::uint8_t device) {
     const int slot = device - kFirstDevice;
     seen_[slot] = true;
     records_[slot].device = device;
-  }
-
-  void Summary() {
-    lines_.Line(kSummaryTitle);
-    lines_.Line(kDoubleRule);
-    lines_.Header(kSummaryColumnHeader);
-    lines_.Line(kSingleRule);
-    std::int64_t calls = 0, seconds = 0, cents = 0;
-    double cost = 0;  // the statement's sum, in device order
-    for (int slot = 0; slot < kDeviceSlots; ++slot) {
-      if (!seen_[slot]) continue;
-      const DeviceRecord& record = records_[slot];
-      lines_.LineWith([&](std::string& line) { AppendSummaryDeviceLine(line, record); });
-      calls += record.callCount;
-      seconds += record.totalDuration;
-      cost += record.totalCost;
-      cents += cents_[slot];
-    }
-    if (!legacy_) cost = static_cast<double>(cents) / 100;
-    lines_.Line(kSingleRule);
-    lines_.LineWith([&](std::string& line) { AppendSummaryTotalLine(line, calls, cost, seconds); });
-    lines_.Line(kDoubleRule);
-    lines_.LineWith([](std::string& line) { AppendClosingLine(line); });
   }
 
   const Selection& selection_;
@@ -181,7 +157,7 @@ void WriteTextGroups(const GroupTable& table, const ReportOptions& options, Repo
   header += *Cp850FromUtf8(GroupTitle(table.by));
   header.append(kMargin.size() + kGroupKeyWidth - 1 - header.size(), ' ');
   header += counts;
-  lines.Header(header);
+  lines.ColumnHeader(header);
   lines.Line(kSingleRule);
   for (const GroupRow& row : table.rows) {
     lines.LineWith([&](std::string& line) {
