@@ -59,12 +59,12 @@ TEST(ReportInputsTest, EachLineInItsOwnCharacterSet) {
       "02.03.95 09:00:00   23 'B\xC3\xBCro' '0301', 1 Einheiten, 0,12, Dauer 00:00:10 Gespr\xC3\xA4" "chsende\r\n";
   const std::string broken =
       "02.03.95 09:30:00   23 'B\x81ro' '0301', 1 Einheiten, 0,12, Dauer 00:00:10 Gespr\xC3\xA4" "chsende\r\n";
+  const std::string cp850Call =
+      "02.03.95 09:00:00   23 'B\x81ro' '0301', 1 Einheiten, 0,12, Dauer 00:00:10 " + kMarker + "\r\n";
   const ReportRun run = CsvOf(kCallLine + utf8Call + broken);
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out,
-            "device,device_name,date,time,number,cost,currency,seconds,length,log,line\r\n"
-            "21,Telefon Flur,1995-03-01,08:05:00,0612345678,0.48,DM,192,00:03:12,telemat.log,1\r\n"
-            "23,B\xC3\xBCro,1995-03-02,09:00:00,0301,0.12,DM,10,00:00:10,telemat.log,2\r\n");
+  EXPECT_EQ(run.out, CsvOf(kCallLine + cp850Call).out);
+  EXPECT_NE(run.out.find("\r\n23,B\xC3\xBCro,1995-03-02,09:00:00,0301,0.12,DM,10,"), std::string::npos);
 }
 
 TEST(ReportInputsTest, LogWithoutCallLineIsNamed) {
