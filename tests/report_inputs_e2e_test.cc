@@ -28,8 +28,8 @@ TEST(ReportInputsTest, LogWithoutCallLineIsNamed) {
   };
   const Case cases[] = {
       {{"-f", "csv", "-o", "out.csv", "calls.log", "plain.log"}, 0,
-       "device,device_name,date,time,number,cost,currency,seconds,length,log,line\r\n"
-       "21,Telefon Flur,1995-03-01,08:05:00,0612345678,0.48,DM,192,00:03:12,calls.log,1\r\n"},
+       "device,device_name,date,time,number,cost,currency,seconds,length,log,line,units\r\n"
+       "21,Telefon Flur,1995-03-01,08:05:00,0612345678,0.48,DM,192,00:03:12,calls.log,1,4\r\n"},
       {{"-f", "csv", "-o", "out.csv", "--strict", "calls.log", "plain.log"}, 1, "old\n"},
   };
   for (const Case& c : cases) {
