@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "expected_statement.h"
 #include "program_runner.h"
 #include "report_runner.h"
 
@@ -46,15 +47,9 @@ const std::string kCsvLine7 =
 const std::string kCsvLine9 =
     "23,\"B\xC3\xBCro \"\"Chef\"\", S\xC3\xBC" "d\",1995-04-01,13:00:00,0612999,0.36,DM,135,00:02:15,calls.log,9,3\r\n";
 
-std::string CrLfLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 std::string WriteCallsLog() {
   const std::string dir = MakeTempDir();
-  WriteFileBytes(dir + "/calls.log", CrLfLines(kCallsLog));
+  WriteFileBytes(dir + "/calls.log", Lines(kCallsLog));
   return dir;
 }
 
@@ -67,10 +62,9 @@ struct Case {
 };
 
 TEST(ReportEndToEndTest, SelectionsAndFormats) {
-  const std::string kRuleEq =
-      "    =====================================================================\n";
-  const std::string kRuleMinus =
-      "    ---------------------------------------------------------------------\n";
+  // The report's text lines end in LF.
+  const std::string ruleEq = kRuleEq + "\n";
+  const std::string ruleMinus = kRuleMinus + "\n";
   const Case cases[] = {
       {"a month as csv",
        {"--month", "1995-03", "--format=csv", "calls.log"},
@@ -102,13 +96,13 @@ TEST(ReportEndToEndTest, SelectionsAndFormats) {
        "],\n\"total\":{\"calls\":1,\"cost\":0.00,\"seconds\":40,\"length\":\"00:00:40\",\"units\":0}}\n"},
       {"the two costliest numbers as text",
        {"--group-by", "number", "--top", "2", "calls.log"},
-       "    Die 2 teuersten: Nummer\n" + kRuleEq +
+       "    Die 2 teuersten: Nummer\n" + ruleEq +
            "    Nummer                            Einh. Anrufe  Kosten(DM)  L\xC3\xA4nge\n" +
-           kRuleMinus +
+           ruleMinus +
            "    004413579246                         62     1       7.44   00:12:20\n"
            "    0612345678                            6     2       0.72   00:04:12\n" +
-           kRuleMinus + "    Summe:                               68     3       8.16   00:16:32\n" +
-           kRuleEq},
+           ruleMinus + "    Summe:                               68     3       8.16   00:16:32\n" +
+           ruleEq},
       {"months in euro as csv",
        {"-f", "csv", "-g", "month", "--currency", "EUR", "calls.log"},
        "month,calls,cost,currency,seconds,length,units\r\n"
@@ -117,15 +111,15 @@ TEST(ReportEndToEndTest, SelectionsAndFormats) {
        "1995-04,1,0.18,EUR,135,00:02:15,3\r\n"},
       {"one device in euro as text",
        {"-d", "22", "-c", "EUR", "calls.log"},
-       "    Ger\xC3\xA4t: 22 \"Fax\"\n" + kRuleEq +
+       "    Ger\xC3\xA4t: 22 \"Fax\"\n" + ruleEq +
            "    LfdNr. Datum     Uhrzeit   Nummer          Einh. Kosten(EUR) L\xC3\xA4nge\n" +
-           kRuleMinus + "        1  02.03.95  09:00:00  0891122334          0     0.00   00:00:40\n" +
-           kRuleMinus + "    Summe: (1 Anrufe)                              0     0.00   00:00:40\n" +
-           kRuleEq + "\n" + "    Gesamt\xC3\xBC" "bersicht\n" + kRuleEq +
+           ruleMinus + "        1  02.03.95  09:00:00  0891122334          0     0.00   00:00:40\n" +
+           ruleMinus + "    Summe: (1 Anrufe)                              0     0.00   00:00:40\n" +
+           ruleEq + "\n" + "    Gesamt\xC3\xBC" "bersicht\n" + ruleEq +
            "    Nummer  Ger\xC3\xA4t                     Einh. Anrufe  Kosten(EUR) L\xC3\xA4nge\n" +
-           kRuleMinus + "      22    Fax                           0     1       0.00   00:00:40\n" +
-           kRuleMinus + "    Summe:                                0     1       0.00   00:00:40\n" +
-           kRuleEq + "    Diese Statistik wurde mit KOSTBUCH Version 0.01 erstellt\n"},
+           ruleMinus + "      22    Fax                           0     1       0.00   00:00:40\n" +
+           ruleMinus + "    Summe:                                0     1       0.00   00:00:40\n" +
+           ruleEq + kClosing + "\n"},
       {"own price per unit and a markup, rounded per call",
        {"-f", "csv", "-c", "EUR", "--unit-price", "0,06", "--markup", "10", "-d", "21", "calls.log"},
        kCsvHeader +
@@ -210,7 +204,7 @@ TEST(ReportEndToEndTest, ReadsStandardInputAndLogsInOrder) {
   WriteFileBytes(dir + "/second.log", second + "\n");
   // Standard input in the middle, named "-"; no LOG at all reads it too.
   ReportRun run = RunReportProgram({"-f", "csv", "-d", "22", "second.log", "-", "second.log"}, dir,
-                                   CrLfLines(kCallsLog));
+                                   Lines(kCallsLog));
   const std::string fromSecond = "22,Fax,1995-05-05,10:00:00,0891,0.12,DM,30,00:00:30,second.log,1,1\r\n";
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, kCsvHeader + fromSecond +

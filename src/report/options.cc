@@ -89,9 +89,15 @@ ParsedCommandLine Usage(std::string text) {
   return parsed;
 }
 
-// "21,23" into the device bits; false on any other word.
-bool ParseDevices(std::string_view text, std::uint8_t& bits) {
-  bits = 0;
+// The range of devices for the help and messages: "21-28", "21 bis 28".
+std::string DeviceRange(std::string_view between) {
+  return std::to_string(kFirstDevice) + std::string(between) + std::to_string(kLastDevice);
+}
+
+// "21,23" into the set of devices; false on any other word.
+bool ParseDevices(std::string_view text, DeviceSet& devices) {
+  static_assert(kFirstDevice >= 10 && kLastDevice <= 99, "device numbers have two digits");
+  devices.reset();
   while (true) {
     const std::size_t comma = text.find(',');
     const std::string_view word = text.substr(0, comma);
@@ -99,7 +105,7 @@ bool ParseDevices(std::string_view text, std::uint8_t& bits) {
       return false;
     const int device = (word[0] - '0') * 10 + (word[1] - '0');
     if (!IsTableDevice(device)) return false;
-    bits |= static_cast<std::uint8_t>(1u << (device - kFirstDevice));
+    devices.set(static_cast<std::size_t>(device - kFirstDevice));
     if (comma == std::string_view::npos) return true;
     text.remove_prefix(comma + 1);
   }
@@ -163,7 +169,7 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) 
   app.add_option("--from", from, "nur Anrufe ab DATUM (einschließlich)")->option_text("DATUM");
   app.add_option("--to", to, "nur Anrufe bis DATUM (einschließlich)")->option_text("DATUM");
   app.add_option("-m,--month", month, "nur Anrufe im Monat JJJJ-MM")->option_text("JJJJ-MM");
-  app.add_option("-d,--device", devices, "nur diese Geräte (21-28, mit Komma getrennt)")
+  app.add_option("-d,--device", devices, "nur diese Geräte (" + DeviceRange("-") + ", mit Komma getrennt)")
       ->option_text("N[,N...]");
   app.add_option("-n,--number", number, "nur gewählte Nummern, die so beginnen")
       ->option_text("ANFANG");
@@ -295,7 +301,8 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) 
     selection.datesLimited = true;
   }
   if (!devices.empty() && !ParseDevices(devices, selection.devices))
-    return Usage("ungültige Geräte bei --device: " + devices + " (21 bis 28, mit Komma getrennt)");
+    return Usage("ungültige Geräte bei --device: " + devices + " (" + DeviceRange(" bis ") +
+                 ", mit Komma getrennt)");
   if (!number.empty()) {
     const std::optional<std::string> prefix = Cp850FromUtf8(number);
     // A prefix that code page 850 cannot hold is kept as typed: it matches

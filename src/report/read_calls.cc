@@ -61,7 +61,8 @@ LineVerdict JudgeLine(std::string_view text, bool hasMarker) {
   if (field.errorPosition != 0) {
     verdict.badReason = "Gerätenummer ist keine Zahl";
   } else if (!IsTableDevice(field.device)) {
-    verdict.badReason = "Gerät " + std::to_string(field.device) + " liegt nicht zwischen 21 und 28";
+    verdict.badReason = "Gerät " + std::to_string(field.device) + " liegt nicht zwischen " +
+                        std::to_string(kFirstDevice) + " und " + std::to_string(kLastDevice);
   } else {
     verdict.isCall = true;
     verdict.device = field.device;
