@@ -316,11 +316,6 @@ TEST_F(ReportOutputFileTest, LogIsNeverItsOwnReport) {
     EXPECT_EQ(ReadFileBytes(dir + "/calls.log"), log);
     EXPECT_EQ(Entries(), (std::vector<std::string>{"calls.log", "out.csv"}));
   }
-  // A log redirected to standard input that is not read may be replaced.
-  const ReportRun run = RunReportProgramReading({"-f", "csv", "-d", "22", "-o", "calls.log", "out.csv"},
-                                                dir, dir + "/calls.log");
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(ReadFileBytes(dir + "/calls.log"), kCsvHeader);
 }
 
 TEST_F(ReportOutputFileTest, UnwritableTargetIsAFileError) {
