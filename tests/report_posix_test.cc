@@ -245,4 +245,15 @@ TEST(ReportStreamsTest, ClosedPipeOnStandardErrorLeavesNoTemporaryFile) {
             2);  // bad.log and status
 }
 
+// A file that standard input is redirected from but that is no log may be
+// replaced (Windows keeps such a file from being renamed over).
+TEST(ReportPathsTest, StandardInputThatIsNotReadMayBeReplaced) {
+  const std::string dir = MakeTempDir();
+  WriteFileBytes(dir + "/calls.log", kCall);
+  WriteFileBytes(dir + "/in.txt", "alt\n");
+  const ReportRun run = RunReportProgramReading({"-f", "csv", "-o", "in.txt", "calls.log"}, dir, dir + "/in.txt");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(ReadFileBytes(dir + "/in.txt"), kCsv);
+}
+
 }  // namespace
