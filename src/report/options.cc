@@ -145,7 +145,7 @@ std::string_view GroupByName(GroupBy groupBy) { return NameOf(kGroupKeys, groupB
 
 std::string_view CurrencyName(Currency currency) { return NameOf(kCurrencies, currency); }
 
-ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) {
+ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words, int today) {
   CLI::App app{std::string(kDescription), "kostbuch-report"};
   GermanLabels(app);
   app.footer(std::string(kFooter));
@@ -156,13 +156,18 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) 
   app.set_version_flag("-V,--version", std::string(kReportVersion),
                        "Versionsangabe zeigen und beenden");
   // Option words are checked below, with German messages.
-  std::string from, to, month, devices, number, groupBy, top, output, unitPrice, markup;
+  std::string from, to, month, year, devices, number, groupBy, top, output, unitPrice, markup, title;
   std::string format(kReportFormats.front().name), currency = "DM";
   bool skipZero = false, legacy = false, strict = false;
   std::vector<std::string> logs;
   app.add_option("--from", from, "nur Anrufe ab DATUM (einschließlich)")->option_text("DATUM");
   app.add_option("--to", to, "nur Anrufe bis DATUM (einschließlich)")->option_text("DATUM");
-  app.add_option("-m,--month", month, "nur Anrufe im Monat JJJJ-MM")->option_text("JJJJ-MM");
+  app.add_option("-m,--month", month, "nur Anrufe im Monat JJJJ-MM, im letzten (last) oder in diesem (this)")
+      ->option_text("JJJJ-MM|last|this");
+  app.add_option("-y,--year", year, "nur Anrufe im Jahr JJJJ, im letzten (last) oder in diesem (this)")
+      ->option_text("JJJJ|last|this");
+  app.add_option("--title", title, "TEXT als Titel statt \"Einzelverbindungsnachweis\"")
+      ->option_text("TEXT");
   app.add_option("-d,--device", devices, "nur diese Geräte (21-28, mit Komma getrennt)")
       ->option_text("N[,N...]");
   app.add_option("-n,--number", number, "nur gewählte Nummern, die so beginnen")
@@ -288,12 +293,30 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) 
     selection.datesLimited = true;
   }
   if (!month.empty()) {
-    const std::optional<DayRange> range = ParseMonthOption(month);
-    if (!range) return Usage("ungültiger Monat bei --month: " + month + " (JJJJ-MM)");
+    const std::optional<DayRange> range = ParseMonthOption(month, today);
+    if (!range) return Usage("ungültiger Monat bei --month: " + month + " (JJJJ-MM, last oder this)");
     selection.firstDay = std::max(selection.firstDay, range->first);
     selection.lastDay = std::min(selection.lastDay, range->last);
     selection.datesLimited = true;
   }
+  if (!year.empty()) {
+    const std::optional<DayRange> range = ParseYearOption(year, today);
+    if (!range) return Usage("ungültiges Jahr bei --year: " + year + " (JJJJ, last oder this)");
+    selection.firstDay = std::max(selection.firstDay, range->first);
+    selection.lastDay = std::min(selection.lastDay, range->last);
+    selection.datesLimited = true;
+  }
+  // The head of the report names a month or a year when that alone chose the dates.
+  const int dateOptions = !from.empty() + !to.empty() + !month.empty() + !year.empty();
+  if (dateOptions == 1 && !month.empty()) {
+    options.period = PeriodKind::kMonth;
+  } else if (dateOptions == 1 && !year.empty()) {
+    options.period = PeriodKind::kYear;
+  } else if (dateOptions != 0) {
+    options.period = PeriodKind::kRange;
+  }
+  options.title = title;
+  options.today = today;
   if (!devices.empty() && !ParseDevices(devices, selection.devices))
     return Usage("ungültige Geräte bei --device: " + devices + " (21 bis 28, mit Komma getrennt)");
   if (!number.empty()) {
