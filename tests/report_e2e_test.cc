@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "expected_statement.h"
 #include "program_runner.h"
 #include "report_runner.h"
 
@@ -46,15 +47,9 @@ const std::string kCsvLine7 =
 const std::string kCsvLine9 =
     "23,\"B\xC3\xBCro \"\"Chef\"\", S\xC3\xBC" "d\",1995-04-01,13:00:00,0612999,0.36,DM,135,00:02:15,calls.log,9,3\r\n";
 
-std::string CrLfLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 std::string WriteCallsLog() {
   const std::string dir = MakeTempDir();
-  WriteFileBytes(dir + "/calls.log", CrLfLines(kCallsLog));
+  WriteFileBytes(dir + "/calls.log", Lines(kCallsLog));
   return dir;
 }
 
@@ -67,10 +62,9 @@ struct Case {
 };
 
 TEST(ReportEndToEndTest, SelectionsAndFormats) {
-  const std::string kRuleEq =
-      "    =====================================================================\n";
-  const std::string kRuleMinus =
-      "    ---------------------------------------------------------------------\n";
+  // The report's text lines end in LF.
+  const std::string ruleEq = kRuleEq + "\n";
+  const std::string ruleMinus = kRuleMinus + "\n";
   const Case cases[] = {
       {"a month as csv",
        {"--month", "1995-03", "--format=csv", "calls.log"},
@@ -106,13 +100,13 @@ TEST(ReportEndToEndTest, SelectionsAndFormats) {
        {"--group-by", "number", "--top", "2", "calls.log"},
        "    Die 2 teuersten: Nummer\n"
        "    Zeitraum: 28.02.1995 bis 01.04.1995\n"
-       "    Erstellt am 05.01.1996\n\n" + kRuleEq +
+       "    Erstellt am 05.01.1996\n\n" + ruleEq +
            "    Nummer                            Einh. Anrufe  Kosten(DM)  L\xC3\xA4nge\n" +
-           kRuleMinus +
+           ruleMinus +
            "    004413579246                         62     1       7.44   00:12:20\n"
            "    0612345678                            6     2       0.72   00:04:12\n" +
-           kRuleMinus + "    Summe:                               68     3       8.16   00:16:32\n" +
-           kRuleEq},
+           ruleMinus + "    Summe:                               68     3       8.16   00:16:32\n" +
+           ruleEq},
       {"months in euro as csv",
        {"-f", "csv", "-g", "month", "--currency", "EUR", "calls.log"},
        "month,calls,cost,currency,seconds,length,units\r\n"
@@ -125,15 +119,15 @@ TEST(ReportEndToEndTest, SelectionsAndFormats) {
        "    Zeitraum: 02.03.1995 bis 02.03.1995\n"
        "    Ger\xC3\xA4te: 22\n"
        "    Erstellt am 05.01.1996\n\n"
-       "    Ger\xC3\xA4t: 22 \"Fax\"\n" + kRuleEq +
+       "    Ger\xC3\xA4t: 22 \"Fax\"\n" + ruleEq +
            "    LfdNr. Datum     Uhrzeit   Nummer          Einh. Kosten(EUR) L\xC3\xA4nge\n" +
-           kRuleMinus + "        1  02.03.95  09:00:00  0891122334          0     0.00   00:00:40\n" +
-           kRuleMinus + "    Summe: (1 Anrufe)                              0     0.00   00:00:40\n" +
-           kRuleEq + "\n" + "    Gesamt\xC3\xBC" "bersicht\n" + kRuleEq +
+           ruleMinus + "        1  02.03.95  09:00:00  0891122334          0     0.00   00:00:40\n" +
+           ruleMinus + "    Summe: (1 Anrufe)                              0     0.00   00:00:40\n" +
+           ruleEq + "\n" + "    Gesamt\xC3\xBC" "bersicht\n" + ruleEq +
            "    Nummer  Ger\xC3\xA4t                     Einh. Anrufe  Kosten(EUR) L\xC3\xA4nge\n" +
-           kRuleMinus + "      22    Fax                           0     1       0.00   00:00:40\n" +
-           kRuleMinus + "    Summe:                                0     1       0.00   00:00:40\n" +
-           kRuleEq + "    Diese Statistik wurde mit KOSTBUCH Version 0.01 erstellt\n"},
+           ruleMinus + "      22    Fax                           0     1       0.00   00:00:40\n" +
+           ruleMinus + "    Summe:                                0     1       0.00   00:00:40\n" +
+           ruleEq + kClosing + "\n"},
       {"own price per unit and a markup, rounded per call",
        {"-f", "csv", "-c", "EUR", "--unit-price", "0,06", "--markup", "10", "-d", "21", "calls.log"},
        kCsvHeader +
@@ -217,7 +211,7 @@ TEST(ReportEndToEndTest, SelectionsAndFormats) {
 TEST(ReportEndToEndTest, PeriodsCountFromSourceDateEpoch) {
   const std::string dir = MakeTempDir();
   WriteFileBytes(dir + "/year.log",
-                 CrLfLines({"30.11.95 10:00:00   21 'Flur' '0612', 1 Einheiten, 0,12, Dauer 00:00:30 " + kMarker,
+                 Lines({"30.11.95 10:00:00   21 'Flur' '0612', 1 Einheiten, 0,12, Dauer 00:00:30 " + kMarker,
                             "31.12.95 23:59:59   21 'Flur' '0613', 2 Einheiten, 0,24, Dauer 00:00:30 " + kMarker,
                             "01.01.96 00:00:00   21 'Flur' '0614', 3 Einheiten, 0,36, Dauer 00:00:30 " + kMarker}));
   const Case cases[] = {
@@ -260,7 +254,7 @@ TEST(ReportEndToEndTest, ReadsStandardInputAndLogsInOrder) {
   WriteFileBytes(dir + "/second.log", second + "\n");
   // Standard input in the middle, named "-"; no LOG at all reads it too.
   ReportRun run = RunReportProgram({"-f", "csv", "-d", "22", "second.log", "-", "second.log"}, dir,
-                                   CrLfLines(kCallsLog));
+                                   Lines(kCallsLog));
   const std::string fromSecond = "22,Fax,1995-05-05,10:00:00,0891,0.12,DM,30,00:00:30,second.log,1,1\r\n";
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, kCsvHeader + fromSecond +

@@ -10,6 +10,7 @@
 #include "report/dates.h"
 #include "report/fields.h"
 #include "report/groups.h"
+#include "report/rows.h"
 #include "report/title_block.h"
 #include "report/totals.h"
 #include "statement/format.h"

@@ -4,12 +4,15 @@
 
 #include "log/log_reader.h"
 #include "log/parse.h"
+#include "platform/cp850.h"
 #include "platform/exact_files.h"
 #include "platform/standard_handles.h"
+#include "report/log_bytes.h"
 
 namespace {
 
 constexpr std::string_view kStandardInput = "-";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 int OpenLog(const std::string& path, FileHandle& file) {
   return path == kStandardInput ? DuplicateStandardInput(file) : OpenExactForReading(path, file);
@@ -41,9 +44,12 @@ class CallDays {
   int day_ = kNoDay;
 };
 
+std::string DisplayName(const std::string& path) {
+  return path == kStandardInput ? std::string("Standardeingabe") : path;
+}
+
 std::string FileError(const std::string& path, std::string_view what, int code) {
-  return (path == kStandardInput ? std::string("Standardeingabe") : path) + ": " +
-         std::string(what) + ": " + SystemErrorText(code);
+  return DisplayName(path) + ": " + std::string(what) + ": " + SystemErrorText(code);
 }
 
 }  // namespace
@@ -59,7 +65,8 @@ LineVerdict JudgeLine(std::string_view text, bool hasMarker) {
   if (field.errorPosition != 0) {
     verdict.badReason = "Gerätenummer ist keine Zahl";
   } else if (!IsTableDevice(field.device)) {
-    verdict.badReason = "Gerät " + std::to_string(field.device) + " liegt nicht zwischen 21 und 28";
+    verdict.badReason = "Gerät " + std::to_string(field.device) + " liegt nicht zwischen " +
+                        std::to_string(kFirstDevice) + " und " + std::to_string(kLastDevice);
   } else {
     verdict.isCall = true;
     verdict.device = field.device;
@@ -72,6 +79,7 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
                         const std::function<void(const BadLine&)>& warn) {
   ReadingResult result;
   CallRecord record;
+  std::string utf8Line;
   CallDays days;
   for (const std::string& path : logs) {
     FileHandle file;
@@ -82,9 +90,11 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
     }
     // Lines are read whole, however long: only the drop-in cuts at 255.
     LogReader reader(kWholeLines);
-    reader.Attach(file);
+    LogBytes bytes(file);
+    reader.Attach(file, bytes);
     LogLine line;
     std::int64_t callLines = 0;
+    bool utf8Log = false;  // the log begins with UTF-8's byte-order mark
     for (;;) {
       // Well-formed lines without the marker would pass the judge unseen:
       // they are only counted.
@@ -93,13 +103,28 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
       if (status == ReadStatus::kEnd) break;
       if (status != ReadStatus::kLine) {
         result.outcome = ReadOutcome::kFileError;
-        result.error = FileError(path, "Lesefehler", reader.error());
+        result.error = bytes.damage().empty() ? FileError(path, "Lesefehler", reader.error())
+                                              : DisplayName(path) + ": " + bytes.damage();
         return result;
       }
-      if (line.text.empty()) continue;
-      const bool hasMarker = IsCallEndLine(line);
+      std::string_view text = line.text;
+      if (line.number == 1 && text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+        utf8Log = true;
+      }
+      if (text.empty()) continue;
+      bool hasMarker = HasCallEndMarker(text);
+      if (!hasMarker && HasUtf8CallEndMarker(text)) {
+        // A line saved by a UTF-8 editor is read as the code page 850 line
+        // it was; the scan stops at its marker as at the other one.
+        if (std::optional<std::string> bytes = Cp850FromUtf8Line(text, utf8Log)) {
+          utf8Line = std::move(*bytes);
+          text = utf8Line;
+          hasMarker = true;
+        }
+      }
       callLines += hasMarker;
-      const LineVerdict verdict = JudgeLine(line.text, hasMarker);
+      const LineVerdict verdict = JudgeLine(text, hasMarker);
       if (!verdict.badReason.empty()) {
         warn(BadLine{path, line.number, verdict.badReason});
         if (strict) {
@@ -109,7 +134,7 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
         continue;
       }
       if (!verdict.isCall) continue;
-      ParseCallFields(line.text, verdict.device, record);
+      ParseCallFields(text, verdict.device, record);
       const int day = days.Of(record.date);
       switch (Choose(selection, record, day)) {
         case Choice::kOut:

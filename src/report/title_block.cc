@@ -79,11 +79,11 @@ TitleBlock MakeTitleBlock(const ReportOptions& options, std::string_view title, 
     if (!selection.empty()) selection += "; ";
     selection += part;
   };
-  if (s.devices != Selection{}.devices) {
+  if (!s.devices.all()) {
     std::string devices = "Geräte: ";
     bool first = true;
     for (int device = kFirstDevice; device <= kLastDevice; ++device) {
-      if ((s.devices >> (device - kFirstDevice) & 1) == 0) continue;
+      if (!s.TakesDevice(device)) continue;
       if (!first) devices += ", ";
       first = false;
       devices += std::to_string(device);
