@@ -93,10 +93,14 @@ TEST(ReportEndToEndTest, SelectionsAndFormats) {
        "\"length\":\"00:00:40\",\"log\":\"calls.log\",\"line\":4,\"units\":0}\n"
        "],\n\"devices\":[\n"
        "{\"device\":22,\"device_name\":\"Fax\",\"calls\":1,\"cost\":0.00,\"seconds\":40,\"length\":\"00:00:40\",\"units\":0}\n"
-       "],\n\"total\":{\"calls\":1,\"cost\":0.00,\"seconds\":40,\"length\":\"00:00:40\",\"units\":0}}\n"},
+       "],\n\"total\":{\"calls\":1,\"cost\":0.00,\"seconds\":40,\"length\":\"00:00:40\",\"units\":0},\n"
+       "\"title\":\"Einzelverbindungsnachweis\",\"period\":{\"from\":\"1995-03-02\",\"to\":\"1995-03-02\","
+       "\"label\":\"02.03.1995 bis 02.03.1995\"},\"created\":\"1996-01-05\"}\n"},
       {"the two costliest numbers as text",
        {"--group-by", "number", "--top", "2", "calls.log"},
-       "    Die 2 teuersten: Nummer\n" + ruleEq +
+       "    Die 2 teuersten: Nummer\n"
+       "    Zeitraum: 28.02.1995 bis 01.04.1995\n"
+       "    Erstellt am 05.01.1996\n\n" + ruleEq +
            "    Nummer                            Einh. Anrufe  Kosten(DM)  L\xC3\xA4nge\n" +
            ruleMinus +
            "    004413579246                         62     1       7.44   00:12:20\n"
@@ -111,6 +115,10 @@ TEST(ReportEndToEndTest, SelectionsAndFormats) {
        "1995-04,1,0.18,EUR,135,00:02:15,3\r\n"},
       {"one device in euro as text",
        {"-d", "22", "-c", "EUR", "calls.log"},
+       "    Einzelverbindungsnachweis\n"
+       "    Zeitraum: 02.03.1995 bis 02.03.1995\n"
+       "    Ger\xC3\xA4te: 22\n"
+       "    Erstellt am 05.01.1996\n\n"
        "    Ger\xC3\xA4t: 22 \"Fax\"\n" + ruleEq +
            "    LfdNr. Datum     Uhrzeit   Nummer          Einh. Kosten(EUR) L\xC3\xA4nge\n" +
            ruleMinus + "        1  02.03.95  09:00:00  0891122334          0     0.00   00:00:40\n" +
@@ -189,6 +197,48 @@ TEST(ReportEndToEndTest, SelectionsAndFormats) {
        kCsvHeader + kCsvLine4},
   };
   const std::string dir = WriteCallsLog();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReportRun run = RunReportProgram(c.args, dir);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+// The runner's SOURCE_DATE_EPOCH makes today 05.01.1996: last month is
+// December 1995, last year 1995, and the head says so.
+TEST(ReportEndToEndTest, PeriodsCountFromSourceDateEpoch) {
+  const std::string dir = MakeTempDir();
+  WriteFileBytes(dir + "/year.log",
+                 Lines({"30.11.95 10:00:00   21 'Flur' '0612', 1 Einheiten, 0,12, Dauer 00:00:30 " + kMarker,
+                            "31.12.95 23:59:59   21 'Flur' '0613', 2 Einheiten, 0,24, Dauer 00:00:30 " + kMarker,
+                            "01.01.96 00:00:00   21 'Flur' '0614', 3 Einheiten, 0,36, Dauer 00:00:30 " + kMarker}));
+  const Case cases[] = {
+      {"last month across the year's end",
+       {"-f", "csv", "--month", "last", "year.log"},
+       kCsvHeader + "21,Flur,1995-12-31,23:59:59,0613,0.24,DM,30,00:00:30,year.log,2,2\r\n", 0, ""},
+      {"this year",
+       {"-f", "csv", "--year", "this", "year.log"},
+       kCsvHeader + "21,Flur,1996-01-01,00:00:00,0614,0.36,DM,30,00:00:30,year.log,3,3\r\n", 0, ""},
+      {"last year, grouped by month, with its head",
+       {"-g", "month", "--year", "last", "--title", "Flur 1995", "year.log"},
+       "    Flur 1995\n    Zeitraum: 1995\n    Erstellt am 05.01.1996\n\n"
+       "    =====================================================================\n"
+       "    Monat                             Einh. Anrufe  Kosten(DM)  L\xC3\xA4nge\n"
+       "    ---------------------------------------------------------------------\n"
+       "    1995-11                               1     1       0.12   00:00:30\n"
+       "    1995-12                               2     1       0.24   00:00:30\n"
+       "    ---------------------------------------------------------------------\n"
+       "    Summe:                                3     2       0.36   00:01:00\n"
+       "    =====================================================================\n",
+       0, ""},
+      {"a year that is no year",
+       {"--year", "95", "year.log"},
+       "", 2,
+       "kostbuch-report: ung\xC3\xBCltiges Jahr bei --year: 95 (JJJJ, last oder this)\n"
+       "kostbuch-report: \"kostbuch-report --help\" zeigt alle Optionen.\n"},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ReportRun run = RunReportProgram(c.args, dir);

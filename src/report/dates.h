@@ -1,6 +1,7 @@
 #ifndef KOSTBUCH_REPORT_DATES_H_
 #define KOSTBUCH_REPORT_DATES_H_
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,7 +24,15 @@ struct DayRange {
   int first = 0;
   int last = 0;
 };
-std::optional<DayRange> ParseMonthOption(std::string_view text);
+/// "last" and "this" (in any letter case) count from `today` (yyyymmdd);
+/// kNoDay refuses them.
+std::optional<DayRange> ParseMonthOption(std::string_view text, int today = kNoDay);
+
+/// The first and last day of a year option YYYY, "last" or "this".
+std::optional<DayRange> ParseYearOption(std::string_view text, int today = kNoDay);
+
+/// The UTC day (yyyymmdd) of a time in seconds since 1970-01-01 00:00 UTC.
+int DayOfEpochSeconds(std::int64_t seconds);
 
 /// The day of a call's stored date yymmdd, or kNoDay when it is not six
 /// digits of a real calendar day (31.02.95, 99.99.99 and 00.00.00 are

@@ -68,3 +68,53 @@ TEST(ReportDatesTest, RealTimesOfDay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReportDatesTest, MonthsAndYearsCountedFromToday) {
+  struct Case {
+    const char* text;
+    int today;
+    int first, last;  // 0: refused
+  } months[] = {
+      {"last", 19960105, 19951201, 19951231},  // across the year's end
+      {"this", 19960105, 19960101, 19960131},
+      {"last", 19960315, 19960201, 19960229},  // a leap February
+      {"this", 19951231, 19951201, 19951231},
+      {"last", kNoDay, 0, 0},
+      {"LAST", 19960105, 19951201, 19951231},  // in any letter case
+      {"1995-03", kNoDay, 19950301, 19950331},
+  }, years[] = {
+      {"last", 19960105, 19950101, 19951231},
+      {"this", 19960105, 19960101, 19961231},
+      {"1995", kNoDay, 19950101, 19951231},
+      {"95", 19960105, 0, 0},
+      {"0000", 19960105, 0, 0},
+      {"this", kNoDay, 0, 0},
+  };
+  for (const Case& c : months) {
+    SCOPED_TRACE(c.text);
+    const std::optional<DayRange> range = ParseMonthOption(c.text, c.today);
+    EXPECT_EQ(range ? range->first : 0, c.first);
+    EXPECT_EQ(range ? range->last : 0, c.last);
+  }
+  for (const Case& c : years) {
+    SCOPED_TRACE(c.text);
+    const std::optional<DayRange> range = ParseYearOption(c.text, c.today);
+    EXPECT_EQ(range ? range->first : 0, c.first);
+    EXPECT_EQ(range ? range->last : 0, c.last);
+  }
+}
+
+TEST(ReportDatesTest, DaysOfEpochSeconds) {
+  struct Case {
+    std::int64_t seconds;
+    int day;
+  } cases[] = {
+      {0, 19700101},          {86399, 19700101},        {86400, 19700102},       {820800000, 19960105},
+      {951782400, 20000229},  {1797465600, 20261217},   {-1, 19691231},          {4102444800, 21000101},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DayOfEpochSeconds(c.seconds), c.day) << c.seconds;
+}
+
+}  // namespace

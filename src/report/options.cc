@@ -197,7 +197,7 @@ std::optional<std::string> CheckEmptyValues(const CLI::App& app) {
 
 // The words of the command line as typed, before they are checked.
 struct OptionWords {
-  std::string from, to, month, devices, number, groupBy, top, output, unitPrice, markup;
+  std::string from, to, month, year, devices, number, groupBy, top, output, unitPrice, markup, title;
   std::string format{kReportFormats.front().name}, currency = "DM";
   bool skipZero = false, legacy = false, strict = false;
   std::vector<std::string> logs;
@@ -215,7 +215,13 @@ void DeclareOptions(CLI::App& app, OptionWords& w) {
                        "Versionsangabe zeigen und beenden");
   app.add_option("--from", w.from, "nur Anrufe ab DATUM (einschließlich)")->option_text("DATUM");
   app.add_option("--to", w.to, "nur Anrufe bis DATUM (einschließlich)")->option_text("DATUM");
-  app.add_option("-m,--month", w.month, "nur Anrufe im Monat JJJJ-MM")->option_text("JJJJ-MM");
+  app.add_option("-m,--month", w.month,
+                 "nur Anrufe im Monat JJJJ-MM, im letzten (last) oder in diesem (this)")
+      ->option_text("JJJJ-MM|last|this");
+  app.add_option("-y,--year", w.year, "nur Anrufe im Jahr JJJJ, im letzten (last) oder in diesem (this)")
+      ->option_text("JJJJ|last|this");
+  app.add_option("--title", w.title, "TEXT als Titel statt \"Einzelverbindungsnachweis\"")
+      ->option_text("TEXT");
   app.add_option("-d,--device", w.devices,
                  "nur diese Geräte (" + DeviceRange("-") + ", mit Komma getrennt)")
       ->option_text("N[,N...]");
@@ -309,8 +315,8 @@ Message TakeReportWords(const OptionWords& w, ReportOptions& options) {
   return {};
 }
 
-// The words that select calls.
-Message TakeSelectionWords(const OptionWords& w, Selection& selection) {
+// The words that select calls; "last" and "this" count from `today`.
+Message TakeSelectionWords(const OptionWords& w, int today, Selection& selection) {
   selection.skipZero = w.skipZero;
   if (!w.from.empty()) {
     const std::optional<int> day = ParseDateOption(w.from);
@@ -327,8 +333,15 @@ Message TakeSelectionWords(const OptionWords& w, Selection& selection) {
   if (!w.from.empty() && !w.to.empty() && selection.firstDay > selection.lastDay)
     return Message("--from " + w.from + " liegt nach --to " + w.to);
   if (!w.month.empty()) {
-    const std::optional<DayRange> range = ParseMonthOption(w.month);
-    if (!range) return Message("ungültiger Monat bei --month: " + w.month + " (JJJJ-MM)");
+    const std::optional<DayRange> range = ParseMonthOption(w.month, today);
+    if (!range) return Message("ungültiger Monat bei --month: " + w.month + " (JJJJ-MM, last oder this)");
+    selection.firstDay = std::max(selection.firstDay, range->first);
+    selection.lastDay = std::min(selection.lastDay, range->last);
+    selection.datesLimited = true;
+  }
+  if (!w.year.empty()) {
+    const std::optional<DayRange> range = ParseYearOption(w.year, today);
+    if (!range) return Message("ungültiges Jahr bei --year: " + w.year + " (JJJJ, last oder this)");
     selection.firstDay = std::max(selection.firstDay, range->first);
     selection.lastDay = std::min(selection.lastDay, range->last);
     selection.datesLimited = true;
@@ -351,7 +364,16 @@ std::string_view GroupByName(GroupBy groupBy) { return NameOf(kGroupKeys, groupB
 
 std::string_view CurrencyName(Currency currency) { return NameOf(kCurrencies, currency); }
 
-ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) {
+// How the dates were chosen: the head of the report names a month or a
+// year when that alone chose them.
+PeriodKind PeriodOf(const OptionWords& w) {
+  const int dateOptions = !w.from.empty() + !w.to.empty() + !w.month.empty() + !w.year.empty();
+  if (dateOptions == 1 && !w.month.empty()) return PeriodKind::kMonth;
+  if (dateOptions == 1 && !w.year.empty()) return PeriodKind::kYear;
+  return dateOptions == 0 ? PeriodKind::kNone : PeriodKind::kRange;
+}
+
+ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words, int today) {
   CLI::App app{std::string(kDescription), "kostbuch-report"};
   GermanLabels(app);
   OptionWords w;
@@ -387,7 +409,10 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) 
   options.strict = w.strict;
   if (Message message = TakeReportWords(w, options); !message.empty())
     return Usage(std::move(message));
-  if (Message message = TakeSelectionWords(w, options.selection); !message.empty())
+  if (Message message = TakeSelectionWords(w, today, options.selection); !message.empty())
     return Usage(std::move(message));
+  options.period = PeriodOf(w);
+  options.title = w.title;
+  options.today = today;
   return parsed;
 }
