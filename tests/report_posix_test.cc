@@ -118,15 +118,21 @@ PeakRun RunWithPipedInput(const std::vector<std::string>& args,
 }
 
 TEST(ReportMemoryTest, LineWithoutEndTakesNoMoreMemory) {
-  // 24 MB in one line through a pipe, 64 KiB a write: a reader that held
-  // the line whole would need more than 24 MB.
-  int left = 24 * 16;
-  const PeakRun run = RunWithPipedInput({"-f", "csv"}, [&](std::string& piece) {
-    piece.assign(65536, 'A');
-    return left-- > 0;
-  });
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_LT(run.peakKiB, 16 * 1024);
+  // 24 MB in one line through a pipe, 64 KiB a write, against a line of
+  // 64 KiB: a reader that held the line whole would need 24 MB more. The
+  // peaks are compared, not bounded, as a sanitizer's own memory comes on
+  // top of both.
+  const auto peakFor = [](int pieces) {
+    return RunWithPipedInput({"-f", "csv"}, [&](std::string& piece) {
+      piece.assign(65536, 'A');
+      return pieces-- > 0;
+    });
+  };
+  const PeakRun small = peakFor(1);
+  const PeakRun large = peakFor(24 * 16);
+  EXPECT_EQ(small.exitCode, 0);
+  EXPECT_EQ(large.exitCode, 0);
+  EXPECT_LT(large.peakKiB - small.peakKiB, 8 * 1024);
 }
 
 TEST(ReportPathsTest, NoLogAtATerminalIsAUsageError) {
