@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/cp850.h"
+#include "report/kept_calls.h"
 #include "report/text_lines.h"
 #include "report/title_block.h"
 #include "report/totals.h"
@@ -95,6 +96,8 @@ class TextWriter : public ReportWriter {
   void Call(const ReportCall& call) override {
     CallRecord record = call.record;
     if (!legacy_) record.cost = static_cast<double>(call.cents) / 100;
+    // --legacy shows the logged cost, the rest the call's amount.
+    calls_[record.device - kFirstDevice].Add(record, legacy_ ? KeptCall::CostBits(record.cost) : call.cents);
     const int slot = record.device - kFirstDevice;
     Seen(record.device);
     DeviceRecord& device = records_[slot];
@@ -103,7 +106,6 @@ class TextWriter : public ReportWriter {
     device.totalDuration += record.duration;
     device.callCount += 1;
     tallies_[slot].Add(call.cents, record.duration, record.units);
-    calls_[slot].push_back(record);
     days_.Add(call.day);
     anyCall_ = true;
   }
@@ -125,9 +127,7 @@ class TextWriter : public ReportWriter {
       if (seen_[slot]) records[slot] = &records_[slot];
     ComposeStatement(
         lines_, records,
-        [this](const DeviceRecord& record) -> const std::vector<CallRecord>& {
-          return calls_[record.device - kFirstDevice];
-        },
+        [this](const DeviceRecord& record) { return KeptRecords(calls_[record.device - kFirstDevice]); },
         AddedTotals(records));
   }
 
@@ -139,10 +139,9 @@ class TextWriter : public ReportWriter {
     lines_.ColumnHeader(kUnitsListingHeader);
     lines_.Line(kSingleRule);
     std::uint32_t runningNumber = 1;
-    for (const CallRecord& call : calls_[slot]) {
-      // The cost held is the call's amount to the cent.
-      const auto cents = static_cast<std::int64_t>(call.cost * 100 + (call.cost < 0 ? -0.5 : 0.5));
-      lines_.LineWith([&](std::string& line) { AppendUnitsCallLine(line, runningNumber, call, cents); });
+    for (const KeptCall& kept : calls_[slot]) {
+      const CallRecord call = kept.Record();
+      lines_.LineWith([&](std::string& line) { AppendUnitsCallLine(line, runningNumber, call, kept.Cents()); });
       ++runningNumber;
     }
     lines_.Line(kSingleRule);
@@ -193,7 +192,7 @@ class TextWriter : public ReportWriter {
   std::array<DeviceRecord, kDeviceSlots> records_{};
   std::array<bool, kDeviceSlots> seen_{};
   std::array<Tally, kDeviceSlots> tallies_{};
-  std::array<std::vector<CallRecord>, kDeviceSlots> calls_;
+  std::array<KeptCalls, kDeviceSlots> calls_;
 };
 
 
