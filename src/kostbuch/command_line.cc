@@ -50,11 +50,11 @@ std::string LogPathToRead(const std::vector<std::string>& parameters,
 
 }  // namespace
 
-void RefuseLogAsStatement(const std::string& log_path,
-                          const std::string& statement_path) {
-  if (!SameRegularFile(log_path, statement_path)) return;
+void RefuseLogAsStatement(const std::string& logPath,
+                          const std::string& statementPath) {
+  if (!SameRegularFile(logPath, statementPath)) return;
   FatalError("Logdatei und Statistikdatei sind dieselbe Datei: " +
-                 statement_path + " ! Abbruch",
+                 statementPath + " ! Abbruch",
              kExitSameFile);
 }
 
@@ -101,7 +101,7 @@ void RejectParameter(std::string_view text) {
   ShowHelp();
 }
 
-void SetUpRun(RunState& state, const CommandLine& command_line) {
+void SetUpRun(RunState& state, const CommandLine& commandLine) {
   ClearRunState(state);
   SayLine("Kostbuch Version 0.01" + std::string(12, ' ') + std::string(kCredit));
   SayLine();
@@ -111,12 +111,12 @@ void SetUpRun(RunState& state, const CommandLine& command_line) {
   // The whole directory is kept: a cut one would name a folder that does
   // not exist.
   const std::string directory =
-      UpperCase(DirectoryPart(command_line.programPath));
+      UpperCase(DirectoryPart(commandLine.programPath));
   state.inputPath = directory + "TELEMAT.LOG";
   state.outputPath = directory + "KOSTBUCH.TXT";
   state.skipZeroCost = false;
 
-  for (const std::string& parameter : command_line.parameters) {
+  for (const std::string& parameter : commandLine.parameters) {
     const std::string p = UpperCase(parameter);
     if (p.empty() || p[0] != '/') RejectParameter(p);
     const std::string_view option = std::string_view(p).substr(1);
@@ -133,7 +133,7 @@ void SetUpRun(RunState& state, const CommandLine& command_line) {
         state.outputPath = std::string(option.substr(1));
         // Before the question: the log must not be replaced by its statement.
         RefuseLogAsStatement(
-            LogPathToRead(command_line.parameters, state.inputPath),
+            LogPathToRead(commandLine.parameters, state.inputPath),
             state.outputPath);
         if (FileExists(state.outputPath)) AskOverwrite(state.outputPath);
         break;

@@ -19,12 +19,12 @@ struct CommandLine {
 /// process through ShowHelp (1) or FatalError (1000 missing log, 1001 the
 /// user refused to replace the /O file, 1003 the log and the statement are
 /// one file: tested at /O before its question, and at the end).
-void SetUpRun(RunState& state, const CommandLine& command_line);
+void SetUpRun(RunState& state, const CommandLine& commandLine);
 
 /// FatalError 1003 when the two paths name one regular file: reading the
 /// log and then replacing it by the statement would lose its calls.
-void RefuseLogAsStatement(const std::string& log_path,
-                          const std::string& statement_path);
+void RefuseLogAsStatement(const std::string& logPath,
+                          const std::string& statementPath);
 
 /// The help text, a key pause, exit code 1.
 [[noreturn]] void ShowHelp();

@@ -39,7 +39,7 @@ template <typename Marks>
   std::size_t least = start + 6;
   for (;;) {
     if (bits == 0) {
-    next_word:
+    nextWord:
       do {
         base += 64;
         if (base >= limit) {  // the line's end is not in the words to be read
@@ -60,7 +60,7 @@ template <typename Marks>
       bits &= bits - 1;  // the CR
       bits &= bits - 1;  // the LF, unless it is bit 0 of the next word
       if (bits != 0) continue;
-      goto next_word;
+      goto nextWord;
     }
     if (end + 6 < least) {  // a LF taken with the end before it
       bits &= bits - 1;

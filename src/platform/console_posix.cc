@@ -52,19 +52,19 @@ bool IsAsciiCodeset(std::string_view codeset) {
 // every piece stands on its own.
 std::string Convert(iconv_t cd, const std::string& utf8) {
   char out[32];
-  char* in_ptr = const_cast<char*>(utf8.data());
-  std::size_t in_left = utf8.size();
-  char* out_ptr = out;
-  std::size_t out_left = sizeof out;
+  char* inPtr = const_cast<char*>(utf8.data());
+  std::size_t inLeft = utf8.size();
+  char* outPtr = out;
+  std::size_t outLeft = sizeof out;
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) ==
+  if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) ==
           static_cast<std::size_t>(-1) ||
-      iconv(cd, nullptr, nullptr, &out_ptr, &out_left) ==
+      iconv(cd, nullptr, nullptr, &outPtr, &outLeft) ==
           static_cast<std::size_t>(-1) ||
-      out_ptr == out) {
+      outPtr == out) {
     return "?";
   }
-  return std::string(out, static_cast<std::size_t>(out_ptr - out));
+  return std::string(out, static_cast<std::size_t>(outPtr - out));
 }
 
 enum class ConsoleMode { kExact, kTerminal };

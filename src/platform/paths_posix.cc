@@ -28,11 +28,11 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 // "*" is any run of characters, "?" any one; nothing else is special.
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
   std::size_t p = 0, n = 0;
-  std::size_t star = std::string_view::npos, star_name = 0;
+  std::size_t star = std::string_view::npos, starName = 0;
   while (n < name.size()) {
     if (p < pattern.size() && pattern[p] == '*') {
       star = p++;
-      star_name = n;
+      starName = n;
     } else if (p < pattern.size() &&
                (pattern[p] == '?' ||
                 FoldCase(pattern[p]) == FoldCase(name[n]))) {
@@ -40,7 +40,7 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
       ++n;
     } else if (star != std::string_view::npos) {
       p = star + 1;
-      n = ++star_name;
+      n = ++starName;
     } else {
       return false;
     }
@@ -64,11 +64,11 @@ std::string FindEntry(const std::string& directory, std::string_view name) {
   if (dir.dir == nullptr) return {};
   std::string best;
   while (const dirent* entry = readdir(dir.dir)) {
-    std::string_view entry_name = entry->d_name;
-    if (entry_name == name) return std::string(entry_name);
-    if (EqualIgnoringCase(entry_name, name) &&
-        (best.empty() || entry_name < best)) {
-      best = entry_name;
+    std::string_view entryName = entry->d_name;
+    if (entryName == name) return std::string(entryName);
+    if (EqualIgnoringCase(entryName, name) &&
+        (best.empty() || entryName < best)) {
+      best = entryName;
     }
   }
   return best;
@@ -109,14 +109,14 @@ std::string ProgramPath(const char* argv0) {
 }
 
 bool PathExists(std::string_view path) {
-  std::size_t last_separator = path.find_last_of("/\\");
-  std::string_view pattern = last_separator == std::string_view::npos
+  std::size_t lastSeparator = path.find_last_of("/\\");
+  std::string_view pattern = lastSeparator == std::string_view::npos
                                  ? path
-                                 : path.substr(last_separator + 1);
+                                 : path.substr(lastSeparator + 1);
   if (pattern.empty()) return false;
-  std::string directory = last_separator == std::string_view::npos
+  std::string directory = lastSeparator == std::string_view::npos
                               ? "."
-                              : Resolve(path.substr(0, last_separator + 1));
+                              : Resolve(path.substr(0, lastSeparator + 1));
   DirCloser dir{opendir(directory.c_str())};
   if (dir.dir == nullptr) return false;
   while (const dirent* entry = readdir(dir.dir)) {

@@ -8,7 +8,7 @@ namespace {
 struct ReadFailure {
   bool armed = false;
   std::intptr_t file = -1;
-  std::size_t bytes_left = 0;
+  std::size_t bytesLeft = 0;
   int error = 0;
 };
 ReadFailure g_read_failure;
@@ -19,8 +19,8 @@ bool Bound(FileHandle file) {
 
 }  // namespace
 
-void InjectReadFailureForTesting(std::size_t after_bytes, int error) {
-  g_read_failure = {true, -1, after_bytes, error};
+void InjectReadFailureForTesting(std::size_t afterBytes, int error) {
+  g_read_failure = {true, -1, afterBytes, error};
 }
 
 void BindReadFailure(FileHandle file) {
@@ -31,13 +31,13 @@ void BindReadFailure(FileHandle file) {
 
 int LimitRead(FileHandle file, std::size_t& size) {
   if (!Bound(file)) return 0;
-  if (g_read_failure.bytes_left == 0) return g_read_failure.error;
-  size = std::min(size, g_read_failure.bytes_left);
+  if (g_read_failure.bytesLeft == 0) return g_read_failure.error;
+  size = std::min(size, g_read_failure.bytesLeft);
   return 0;
 }
 
 void CountRead(FileHandle file, std::size_t bytes) {
-  if (Bound(file)) g_read_failure.bytes_left -= bytes;
+  if (Bound(file)) g_read_failure.bytesLeft -= bytes;
 }
 
 void UnbindReadFailure(FileHandle file) {

@@ -45,7 +45,7 @@ int CommitReplacement(Replacement& replacement);
 void AbandonReplacement(Replacement& replacement);
 
 /// Test seam: writes to the next replacement's file fail with `error` once
-/// `after_bytes` bytes of it have been written.
-void InjectWriteFailureForTesting(std::size_t after_bytes, int error);
+/// `afterBytes` bytes of it have been written.
+void InjectWriteFailureForTesting(std::size_t afterBytes, int error);
 
 #endif  // KOSTBUCH_PLATFORM_REPLACE_H_

@@ -32,16 +32,16 @@ int g_armed_count = 0;
 struct sigaction g_previous[kSignalCount];
 bool g_installed[kSignalCount] = {};
 
-void RemoveAndDie(int signal_number) {
-  const int saved_errno = errno;
+void RemoveAndDie(int signalNumber) {
+  const int savedErrno = errno;
   for (Slot& slot : g_slots) {
     if (slot.armed) unlink(slot.path);
   }
-  signal(signal_number, SIG_DFL);
-  errno = saved_errno;
+  signal(signalNumber, SIG_DFL);
+  errno = savedErrno;
   // Blocked while the handler runs; delivered with the default action as
   // soon as it returns.
-  raise(signal_number);
+  raise(signalNumber);
 }
 
 void InstallHandlers() {
@@ -239,8 +239,8 @@ int CommitReplacement(Replacement& replacement) {
     if (errno != EINVAL && errno != EROFS) error = errno;
     break;
   }
-  const int close_error = CloseFile(replacement.file);
-  if (error == 0) error = close_error;
+  const int closeError = CloseFile(replacement.file);
+  if (error == 0) error = closeError;
   if (error == 0 &&
       rename(replacement.temporary.c_str(), replacement.target.c_str()) != 0)
     error = errno;

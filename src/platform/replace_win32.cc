@@ -108,9 +108,9 @@ namespace {
 int BeginWide(const std::wstring& wide, Replacement& replacement) {
   replacement = Replacement();
   const std::size_t separator = wide.find_last_of(L"\\/:");
-  const std::wstring given_name =
+  const std::wstring givenName =
       separator == std::wstring::npos ? wide : wide.substr(separator + 1);
-  if (given_name.empty() || given_name == L"." || given_name == L"..")
+  if (givenName.empty() || givenName == L"." || givenName == L"..")
     return OpenDirectly(wide, replacement);
 
   const Existing existing = LookAt(wide);
@@ -179,8 +179,8 @@ int CommitReplacement(Replacement& replacement) {
   int error = 0;
   if (!FlushFileBuffers(handle)) error = LastError();
   if (error == 0 && !DeleteOnClose(handle, false)) error = LastError();
-  const int close_error = CloseFile(replacement.file);
-  if (error == 0) error = close_error;
+  const int closeError = CloseFile(replacement.file);
+  if (error == 0) error = closeError;
   // The replaced file's attributes stay with its name (read-only ones never
   // get this far).
   const DWORD attributes = GetFileAttributesW(target.c_str());

@@ -10,7 +10,7 @@ namespace {
 struct WriteFailure {
   bool armed = false;
   std::intptr_t file = -1;
-  std::size_t bytes_left = 0;
+  std::size_t bytesLeft = 0;
   int error = 0;
 };
 WriteFailure g_write_failure;
@@ -21,8 +21,8 @@ bool Bound(FileHandle file) {
 
 }  // namespace
 
-void InjectWriteFailureForTesting(std::size_t after_bytes, int error) {
-  g_write_failure = {true, -1, after_bytes, error};
+void InjectWriteFailureForTesting(std::size_t afterBytes, int error) {
+  g_write_failure = {true, -1, afterBytes, error};
 }
 
 void BindWriteFailure(FileHandle file) {
@@ -33,13 +33,13 @@ void BindWriteFailure(FileHandle file) {
 
 int LimitWrite(FileHandle file, std::size_t& size) {
   if (!Bound(file)) return 0;
-  if (g_write_failure.bytes_left == 0) return g_write_failure.error;
-  size = std::min(size, g_write_failure.bytes_left);
+  if (g_write_failure.bytesLeft == 0) return g_write_failure.error;
+  size = std::min(size, g_write_failure.bytesLeft);
   return 0;
 }
 
 void CountWrite(FileHandle file, std::size_t bytes) {
-  if (Bound(file)) g_write_failure.bytes_left -= bytes;
+  if (Bound(file)) g_write_failure.bytesLeft -= bytes;
 }
 
 void UnbindWriteFailure(FileHandle file) {

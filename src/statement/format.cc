@@ -105,8 +105,8 @@ std::string FixedMagnitude(double magnitude, int decimals) {
   expansion.resize(result.ptr - expansion.data());
 
   const std::size_t point = expansion.find('.');
-  const std::size_t integer_digits = point;
-  std::string kept = expansion.substr(0, integer_digits);
+  const std::size_t integerDigits = point;
+  std::string kept = expansion.substr(0, integerDigits);
   kept.append(expansion, point + 1, decimals);
   // The expansion is exact, so the next digit alone says whether the rest
   // is at least one half: then the magnitude goes up.
@@ -237,21 +237,21 @@ void AppendCost(std::string& out, double amount, std::size_t width,
     out.append(text, length);
     return;
   }
-  const std::string text_long = LongCost(amount, decimals);
-  if (text_long.size() < width) out.append(width - text_long.size(), ' ');
-  out += text_long;
+  const std::string textLong = LongCost(amount, decimals);
+  if (textLong.size() < width) out.append(width - textLong.size(), ' ');
+  out += textLong;
 }
 
 char* PutDate(char* out, std::string_view yymmdd) {
   if (kWordWrites && yymmdd.size() == 6) {
     // dd.mm.yy in one word.
-    std::uint32_t year_month = 0;
+    std::uint32_t yearMonth = 0;
     std::uint16_t day = 0;
-    std::memcpy(&year_month, yymmdd.data(), 4);
+    std::memcpy(&yearMonth, yymmdd.data(), 4);
     std::memcpy(&day, yymmdd.data() + 4, 2);
     PutWord(out, std::uint64_t{day} | ByteAt('.', 2) |
-                     std::uint64_t{year_month >> 16} << 24 | ByteAt('.', 5) |
-                     std::uint64_t{year_month & 0xffff} << 48);
+                     std::uint64_t{yearMonth >> 16} << 24 | ByteAt('.', 5) |
+                     std::uint64_t{yearMonth & 0xffff} << 48);
     return out + 8;
   }
   if (yymmdd.size() == 6) {
