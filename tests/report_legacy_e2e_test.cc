@@ -1,4 +1,4 @@
-// The report's --legacy text against the statement the drop-in writes from
+// The report's --legacy text against the statement kostbuch writes from
 // the same log: byte for byte, also with /DZ against --skip-zero.
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ void ExpectSameStatement(const LegacyCase& c) {
   WriteFileBytes(dir + "/LOG.LOG", c.log);
   for (const bool skipZero : {false, true}) {
     SCOPED_TRACE(skipZero ? "/DZ" : "all calls");
-    // A new statement each time: the drop-in asks before replacing one.
+    // A new statement each time: kostbuch asks before replacing one.
     const std::string out = skipZero ? "OUTDZ.TXT" : "OUT.TXT";
     std::vector<std::string> dropIn = {"/ILOG.LOG", "/O" + out};
     std::vector<std::string> report = {"--legacy", "LOG.LOG"};

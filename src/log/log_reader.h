@@ -40,7 +40,7 @@ enum class ReadStatus {
 class LogReader {
  public:
   /// `maxLineLength`: a line without an end character is cut after this
-  /// many bytes (the drop-in's 255), or never with kWholeLines, in which
+  /// many bytes (kostbuch's 255), or never with kWholeLines, in which
   /// case the buffer grows to hold the longest line.
   explicit LogReader(std::size_t maxLineLength = kMaxLineLength);
   ~LogReader();

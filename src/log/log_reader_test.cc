@@ -157,7 +157,7 @@ TEST(LogReaderTest, WholeLinesAreNeverCut) {
   WriteFileBytes(path, "01.02.95 a\r\n" + longLine + "\r\n01.02.95 b");
   const ReadLines whole = ReadAll(path, kWholeLines);
   EXPECT_EQ(whole.texts, (std::vector<std::string>{"01.02.95 a", longLine, "01.02.95 b"}));
-  // The drop-in's reader makes pieces of 255 bytes of the same line.
+  // kostbuch's reader makes pieces of 255 bytes of the same line.
   const ReadLines cut = ReadAll(path, kMaxLineLength);
   EXPECT_EQ(cut.texts.size(), 2 + (longLine.size() + kMaxLineLength - 1) / kMaxLineLength);
 }

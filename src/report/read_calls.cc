@@ -79,7 +79,7 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
       result.error = FileError(path, "kann nicht geöffnet werden", error);
       return result;
     }
-    // Lines are read whole, however long: only the drop-in cuts at 255.
+    // Lines are read whole, however long: only kostbuch cuts at 255.
     LogReader reader(kWholeLines);
     reader.Attach(file);
     LogLine line;
