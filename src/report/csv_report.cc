@@ -27,12 +27,12 @@ class CsvWriter : public ReportWriter {
   // for each log, the date for each day.
   void Call(const ReportCall& call) override {
     const CallRecord& record = call.record;
-    const std::string_view log = log_.Of(call.log, [](std::string& out, std::string_view path) {
+    const std::string_view log = log_.ConvertedFrom(call.log, [](std::string& out, std::string_view path) {
       out += ',';
       AppendCsvField(out, ValidUtf8(path));
       out += ',';
     });
-    const std::string_view cost = amounts_.Of(InCurrency(record.cost, currency_));
+    const std::string_view cost = amounts_.TextOf(InCurrency(record.cost, currency_));
     // Device, name and their commas; the other fields, four commas, CR LF.
     constexpr std::size_t kFixedRoom = kMaxIntText + kCsvRoom<sizeof record.deviceName.bytes> + 2 +
                                        kMaxIsoDay + kCsvRoom<sizeof record.time.bytes> +
@@ -41,7 +41,7 @@ class CsvWriter : public ReportWriter {
     char* p = rows_.Room(kFixedRoom + cost.size() + currencyField_.size() + log.size());
     if (IsTableDevice(record.device)) {
       const std::uint8_t device = record.device;
-      p = PutText(p, devices_[device - kFirstDevice].Of(
+      p = PutText(p, devices_[device - kFirstDevice].ConvertedFrom(
                          TextView(record.deviceName), [device](std::string& out, std::string_view name) {
                            AppendInt(out, device);
                            out += ',';

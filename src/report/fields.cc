@@ -121,7 +121,7 @@ char* PutHtmlFrom850(char* out, std::string_view text) {
   return out;
 }
 
-std::string_view AmountTexts::Of(double amount) {
+std::string_view AmountTexts::TextOf(double amount) {
   std::uint64_t bits;
   static_assert(sizeof bits == sizeof amount);
   std::memcpy(&bits, &amount, sizeof bits);

@@ -131,7 +131,7 @@ char* PutHtmlFrom850(char* out, const FixedText<N>& text) {
 class AmountTexts {
  public:
   /// AppendAmount(amount); valid until the next call.
-  std::string_view Of(double amount);
+  std::string_view TextOf(double amount);
 
  private:
   struct Entry {
@@ -150,7 +150,7 @@ class ConvertedText {
  public:
   /// convert(result, source) appends the converted text to `result`.
   template <typename Convert>
-  std::string_view Of(std::string_view source, Convert convert) {
+  std::string_view ConvertedFrom(std::string_view source, Convert convert) {
     // Sizes, then bytes: a library compare of the views cost more than
     // the conversion it spares, per call.
     if (!held_ || source.size() != source_.size() ||

@@ -216,7 +216,7 @@ class HtmlWriter : public ReportWriter {
     for (const CallRecord& call : calls) {
       // Each row built in place. Amounts and lengths are digits, '.', ':',
       // '-' or "inf" and "nan": nothing in them is escaped.
-      const std::string_view cost = amounts_.Of(call.cost);
+      const std::string_view cost = amounts_.TextOf(call.cost);
       char date[8];
       const std::string_view dateText(date, static_cast<std::size_t>(PutDate(date, TextView(call.date)) - date));
       constexpr std::size_t kRoom = 128 + kMaxIntText + 6 * sizeof date + kHtmlRoom<sizeof call.time.bytes> +

@@ -80,13 +80,13 @@ class CallObjects {
   /// `lead`, the call's object and `tail`.
   void Add(std::string_view lead, const ReportCall& call, std::string_view tail) {
     const CallRecord& record = call.record;
-    const std::string_view log = log_.Of(call.log, [](std::string& part, std::string_view path) {
+    const std::string_view log = log_.ConvertedFrom(call.log, [](std::string& part, std::string_view path) {
       part += "\",\"log\":";
       AppendJsonString(part, ValidUtf8(path));
       part += ",\"line\":";
     });
     const double amount = InCurrency(record.cost, currency_);
-    const std::string_view cost = std::isfinite(amount) ? amounts_.Of(amount) : std::string_view("null");
+    const std::string_view cost = std::isfinite(amount) ? amounts_.TextOf(amount) : std::string_view("null");
     // The front for any device; the other fields and their names.
     constexpr std::size_t kFixedRoom =
         40 + kMaxIntText + kJsonRoom<sizeof record.deviceName.bytes> + 2 + kMaxIsoDay + 10 +
@@ -97,7 +97,7 @@ class CallObjects {
     p = PutText(p, lead);
     if (IsTableDevice(record.device)) {
       const std::uint8_t device = record.device;
-      p = PutText(p, fronts_[device - kFirstDevice].Of(
+      p = PutText(p, fronts_[device - kFirstDevice].ConvertedFrom(
                          TextView(record.deviceName), [device](std::string& front, std::string_view name) {
                            AppendFront(front, device, name);
                          }));

@@ -19,7 +19,7 @@ int OpenLog(const std::string& path, FileHandle& file) {
 // is worked out again only when the date's bytes change.
 class CallDays {
  public:
-  int Of(const FixedText<6>& date) {
+  int DayOf(const FixedText<6>& date) {
     if (date.size != sizeof date.bytes) return DayOfCall(TextView(date));
     // The six bytes as one number: two loads, where memcmp was a call.
     std::uint32_t front;
@@ -106,7 +106,7 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
       }
       if (!verdict.isCall) continue;
       ParseCallFields(line.text, verdict.device, record);
-      const int day = days.Of(record.date);
+      const int day = days.DayOf(record.date);
       switch (Choose(selection, record, day)) {
         case Choice::kOut:
           break;
