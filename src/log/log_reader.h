@@ -31,7 +31,8 @@ struct LogLine {
 inline bool IsCallEndLine(const LogLine& line) { return HasCallEndMarker(line.text); }
 
 enum class ReadStatus {
-  kLine,           // Next: a line was cut; AtEnd: a line follows
+  kLine,           // Next: a line was cut and handed out
+  kLineFollows,    // AtEnd: a line follows
   kEnd,            // every byte has been read
   kEndTestFailed,  // the read behind the last complete line failed
   kLineFailed,     // a read for the rest of a begun line failed
@@ -53,7 +54,7 @@ class LogReader {
   void Close();
   bool IsOpen() const { return open_; }
 
-  /// The end-of-file test: kEnd, kLine when a line follows, or
+  /// The end-of-file test: kEnd, kLineFollows when a line follows, or
   /// kEndTestFailed. May read the next block.
   ReadStatus AtEnd();
 
@@ -94,7 +95,7 @@ class LogReader {
 
 inline ReadStatus LogReader::AtEnd() {
   if (begin_ == end_ && !atEnd_ && Refill() != 0) return ReadStatus::kEndTestFailed;
-  return begin_ == end_ && atEnd_ ? ReadStatus::kEnd : ReadStatus::kLine;
+  return begin_ == end_ && atEnd_ ? ReadStatus::kEnd : ReadStatus::kLineFollows;
 }
 
 inline std::size_t LogReader::SkipPlainLines() {

@@ -170,6 +170,24 @@ TEST(LogReaderTest, EmptyFileEndsAtOnce) {
   EXPECT_EQ(read.last, ReadStatus::kEnd);
 }
 
+// The end test says whether a line follows; only Next hands one out.
+TEST(LogReaderTest, EndTestTellsALineFollowsFromTheEnd) {
+  const std::string dir = MakeTempDir();
+  WriteFileBytes(dir + "/LOG", "a\r\nb");
+  FileHandle file;
+  ASSERT_EQ(OpenForReading(dir + "/LOG", file), 0);
+  LogReader reader;
+  reader.Attach(file);
+  LogLine line;
+  for (const char* text : {"a", "b"}) {
+    EXPECT_EQ(reader.AtEnd(), ReadStatus::kLineFollows);
+    ASSERT_EQ(reader.Next(line), ReadStatus::kLine);
+    EXPECT_EQ(line.text, text);
+  }
+  EXPECT_EQ(reader.AtEnd(), ReadStatus::kEnd);
+  EXPECT_EQ(reader.Next(line), ReadStatus::kEnd);
+}
+
 TEST(LogReaderTest, FailedReadsAreReportedAsValues) {
   const std::string dir = MakeTempDir();
   const std::string path = dir + "/LOG";
