@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/injected_failure.h"
 #include "platform/paths.h"
 #include "platform/replace.h"
-#include "platform/write_failure.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ int OpenDirectly(const std::string& path, Replacement& replacement) {
   replacement.target = path;
   replacement.temporary.clear();
   replacement.active = true;
-  BindWriteFailure(replacement.file);
+  InjectedWriteFailure().Bind(replacement.file);
   return 0;
 }
 
@@ -214,7 +214,7 @@ int BeginResolved(const std::string& resolved, Replacement& replacement) {
   replacement.temporary = temporary;
   replacement.active = true;
   Arm(temporary);
-  BindWriteFailure(replacement.file);
+  InjectedWriteFailure().Bind(replacement.file);
   return 0;
 }
 

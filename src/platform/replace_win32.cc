@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "platform/injected_failure.h"
 #include "platform/replace.h"
 #include "platform/text_win32.h"
-#include "platform/write_failure.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ int OpenDirectly(const std::wstring& path, Replacement& replacement) {
   replacement.target = Utf8(path);
   replacement.temporary.clear();
   replacement.active = true;
-  BindWriteFailure(replacement.file);
+  InjectedWriteFailure().Bind(replacement.file);
   return 0;
 }
 
@@ -155,7 +155,7 @@ int BeginWide(const std::wstring& wide, Replacement& replacement) {
   replacement.target = Utf8(target);
   replacement.temporary = Utf8(temporary);
   replacement.active = true;
-  BindWriteFailure(replacement.file);
+  InjectedWriteFailure().Bind(replacement.file);
   return 0;
 }
 
