@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "log/bytes.h"
+
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define KOSTBUCH_SCAN_X86 1
 #include <immintrin.h>
@@ -10,14 +12,6 @@
 
 namespace {
 
-// The two bytes at p as one number, first byte lowest.
-inline std::uint16_t Load2(const char* p) {
-  std::uint16_t v;
-  std::memcpy(&v, p, 2);
-  if constexpr (std::endian::native == std::endian::big)
-    v = static_cast<std::uint16_t>(v >> 8 | v << 8);
-  return v;
-}
 constexpr std::uint16_t kCrLf = '\r' | '\n' << 8;
 
 // The loop of every path. Bit i of a word's marks is set when byte i of the

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "log/bytes.h"
 #include "log/text.h"
 #include "report/dates.h"
 #include "report/output.h"
@@ -21,12 +22,6 @@
 /// Bytes of the room behind the end may change.
 
 namespace report_fields_detail {
-
-inline std::uint64_t Load8(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, 8);
-  return word;
-}
 
 // Whether every byte of a record's text lies within '-' to ';' (digits,
 // ':', '-', '.', '/'), which no format quotes, escapes or converts. Eight
@@ -51,9 +46,7 @@ bool IsSimple(const FixedText<N>& text) {
   }
   if (size == 0) return true;
   // Bytes behind the text are whatever the record left there: taken as '0'.
-  const std::uint64_t keep = std::endian::native == std::endian::little
-                                 ? (std::uint64_t{1} << (8 * size)) - 1
-                                 : ~std::uint64_t{0} << (8 * (8 - size));
+  const std::uint64_t keep = (std::uint64_t{1} << (8 * size)) - 1;
   return outside((Load8(bytes) & keep) | (kOnes * '0' & ~keep)) == 0;
 }
 

@@ -1,0 +1,41 @@
+#ifndef KOSTBUCH_LOG_BYTES_H_
+#define KOSTBUCH_LOG_BYTES_H_
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+/// The byte-level pieces that the log's parser and the writers above it
+/// share: loads of 2, 4 or 8 bytes as one number with the first byte
+/// lowest on every machine (constants written in that order compare with
+/// them).
+
+namespace bytes_detail {
+
+template <typename Word>
+constexpr Word Swapped(Word word) {
+  Word swapped = 0;
+  for (std::size_t i = 0; i < sizeof word; ++i) {
+    swapped = static_cast<Word>(swapped << 8 | (word & 0xFF));
+    word = static_cast<Word>(word >> 8);
+  }
+  return swapped;
+}
+
+template <typename Word>
+inline Word Load(const char* p) {
+  Word word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = Swapped(word);
+  return word;
+}
+
+}  // namespace bytes_detail
+
+/// The bytes at `p` as one number, the first byte lowest.
+inline std::uint16_t Load2(const char* p) { return bytes_detail::Load<std::uint16_t>(p); }
+inline std::uint32_t Load4(const char* p) { return bytes_detail::Load<std::uint32_t>(p); }
+inline std::uint64_t Load8(const char* p) { return bytes_detail::Load<std::uint64_t>(p); }
+
+#endif  // KOSTBUCH_LOG_BYTES_H_
