@@ -5,11 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 /// The byte-level pieces that the log's parser and the writers above it
 /// share: loads of 2, 4 or 8 bytes as one number with the first byte
 /// lowest on every machine (constants written in that order compare with
-/// them).
+/// them), and copying a text to a write position.
 
 namespace bytes_detail {
 
@@ -37,5 +38,11 @@ inline Word Load(const char* p) {
 inline std::uint16_t Load2(const char* p) { return bytes_detail::Load<std::uint16_t>(p); }
 inline std::uint32_t Load4(const char* p) { return bytes_detail::Load<std::uint32_t>(p); }
 inline std::uint64_t Load8(const char* p) { return bytes_detail::Load<std::uint64_t>(p); }
+
+/// Copies `text` to `out` (room for text.size() chars); gives its end.
+inline char* PutText(char* out, std::string_view text) {
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
 
 #endif  // KOSTBUCH_LOG_BYTES_H_

@@ -52,12 +52,6 @@ bool IsSimple(const FixedText<N>& text) {
 
 }  // namespace report_fields_detail
 
-/// `text` as it stands; needs text.size() chars.
-inline char* PutText(char* out, std::string_view text) {
-  if (!text.empty()) std::memcpy(out, text.data(), text.size());
-  return out + text.size();
-}
-
 /// Room that PutIsoDay needs: the text of any int ("-214748-36-48").
 inline constexpr std::size_t kMaxIsoDay = 16;
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "log/bytes.h"
 #include "statement/column_words.h"
 #include "statement/words.h"
 
@@ -17,11 +18,6 @@ std::string_view Part(std::string_view text, std::size_t from,
                       std::size_t count) {
   if (from >= text.size()) return {};
   return text.substr(from, count);
-}
-
-char* Put(char* out, std::string_view text) {
-  if (!text.empty()) std::memcpy(out, text.data(), text.size());
-  return out + text.size();
 }
 
 constexpr char kDigitPairs[] =
@@ -266,11 +262,11 @@ char* PutDate(char* out, std::string_view yymmdd) {
     out[7] = d[1];
     return out + 8;
   }
-  out = Put(out, Part(yymmdd, 4, 2));
+  out = PutText(out, Part(yymmdd, 4, 2));
   *out++ = '.';
-  out = Put(out, Part(yymmdd, 2, 2));
+  out = PutText(out, Part(yymmdd, 2, 2));
   *out++ = '.';
-  return Put(out, Part(yymmdd, 0, 2));
+  return PutText(out, Part(yymmdd, 0, 2));
 }
 
 char* PutInt(char* out, std::int64_t value, std::size_t width) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "log/bytes.h"
 #include "log/text.h"
 #include "statement/column_words.h"
 #include "statement/format.h"
@@ -16,11 +17,6 @@ constexpr std::size_t kNumberColumn = 22;
 constexpr std::size_t kRunningNumberWidth = 4;
 constexpr std::size_t kTotalLabelWidth = 33;  // "Summe: (" + count + pad
 constexpr std::string_view kFieldGap = "  ";
-
-char* Put(char* out, std::string_view text) {
-  if (!text.empty()) std::memcpy(out, text.data(), text.size());
-  return out + text.size();
-}
 
 constexpr std::size_t kTimeBytes = sizeof(CallRecord::time.bytes);
 constexpr std::size_t kNumberBytes = sizeof(CallRecord::number.bytes);
@@ -50,7 +46,7 @@ inline char* PutColumnsBeforeCost(char* out, std::uint32_t runningNumber,
                          kBlankWord << (8 * 5));
     end = out + 12;
   } else {
-    end = Put(PutInt(out + 5, runningNumber, kRunningNumberWidth), kFieldGap);
+    end = PutText(PutInt(out + 5, runningNumber, kRunningNumberWidth), kFieldGap);
   }
   end = PutDate(end, TextView(call.date));
   std::memset(end, ' ', 8);
