@@ -20,16 +20,9 @@ std::string_view Part(std::string_view text, std::size_t from,
   return text.substr(from, count);
 }
 
-constexpr char kDigitPairs[] =
-    "000102030405060708091011121314151617181920212223242526272829"
-    "303132333435363738394041424344454647484950515253545556575859"
-    "606162636465666768697071727374757677787980818283848586878889"
-    "90919293949596979899";
-
 char* TwoDigitsBefore(char* end, unsigned value) {
-  end -= 2;
-  std::memcpy(end, kDigitPairs + 2 * value, 2);
-  return end;
+  PutTwoDigits(end - 2, value);
+  return end - 2;
 }
 
 // Writes the digits of `value` so that they end just before `end`; gives
