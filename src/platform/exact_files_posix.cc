@@ -31,9 +31,3 @@ int OpenExactForReading(std::string_view path, FileHandle& file) {
 }
 
 std::string SystemErrorText(int code) { return std::strerror(code); }
-
-std::vector<std::string> Utf8Arguments(int argc, char** argv) {
-  std::vector<std::string> words;
-  for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
-  return words;
-}

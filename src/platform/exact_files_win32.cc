@@ -29,18 +29,3 @@ std::string SystemErrorText(int code) {
     message.pop_back();
   return message.empty() ? "Fehler " + std::to_string(code) : message;
 }
-
-// main's argv is in the ANSI code page; the wide command line keeps every
-// character.
-std::vector<std::string> Utf8Arguments(int argc, char** argv) {
-  std::vector<std::string> words;
-  int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide == nullptr) {
-    for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
-    return words;
-  }
-  for (int i = 1; i < count; ++i) words.push_back(Utf8FromUtf16(wide[i]));
-  LocalFree(wide);
-  return words;
-}

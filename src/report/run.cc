@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/command_line.h"
 #include "platform/exact_files.h"
 #include "platform/file_identity.h"
 #include "platform/standard_handles.h"
