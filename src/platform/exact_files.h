@@ -1,7 +1,6 @@
 #ifndef KOSTBUCH_PLATFORM_EXACT_FILES_H_
 #define KOSTBUCH_PLATFORM_EXACT_FILES_H_
 
-#include <string>
 #include <string_view>
 
 #include "platform/files.h"
@@ -12,8 +11,5 @@
 
 /// Opens an existing file for reading. A directory is refused.
 int OpenExactForReading(std::string_view path, FileHandle& file);
-
-/// The system's description of an error code, in UTF-8 and on one line.
-std::string SystemErrorText(int code);
 
 #endif  // KOSTBUCH_PLATFORM_EXACT_FILES_H_

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "platform/exact_files.h"
@@ -29,5 +28,3 @@ int OpenExactForReading(std::string_view path, FileHandle& file) {
   file.value = fd;
   return 0;
 }
-
-std::string SystemErrorText(int code) { return std::strerror(code); }

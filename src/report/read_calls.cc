@@ -4,6 +4,7 @@
 
 #include "log/log_reader.h"
 #include "log/parse.h"
+#include "platform/error_text.h"
 #include "platform/exact_files.h"
 #include "platform/standard_handles.h"
 

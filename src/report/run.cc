@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "platform/command_line.h"
-#include "platform/exact_files.h"
+#include "platform/error_text.h"
 #include "platform/file_identity.h"
 #include "platform/standard_handles.h"
 #include "report/exit_codes.h"
