@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "program_runner.h"
-#include "kostbuch/command_line.h"
+#include "kostbuch/path_text.h"
 
 namespace {
 
