@@ -54,8 +54,11 @@ TEST(Cp850Test, GlyphsOfControlBytesAndTheRest) {
       {0x7F, 0x2302}, {'A', 'A'},     {0x84, 0x00E4}, {0xFF, 0x00A0},
   };
   for (const auto& c : cases) EXPECT_EQ(GlyphFrom850(c.byte), c.glyph) << int{c.byte};
-  for (int byte = 0x20; byte < 0x100; ++byte)
-    if (byte != 0x7F) EXPECT_EQ(GlyphFrom850(byte), CodePointFrom850(byte)) << byte;
+  for (int byte = 0x20; byte < 0x100; ++byte) {
+    if (byte != 0x7F) {
+      EXPECT_EQ(GlyphFrom850(byte), CodePointFrom850(byte)) << byte;
+    }
+  }
 }
 
 // Texts of every length up to a few words, with the bytes above 0x7F at
