@@ -97,17 +97,20 @@ def check_currency(program, cwd, currency):
               f"device {entry['device']}: json {entry} against text {count} {cost}")
         device_rows = [r for r in rows if int(r["device"]) == entry["device"]]
         check(len(device_rows) == count, f"device {entry['device']}: {len(device_rows)} csv rows")
-    # Each call is rounded on its own, the total once: in DM the cents add
-    # up exactly, in euro within half a cent per call.
-    difference = abs(cents - round(float(total[1]) * 100))
-    limit = 0 if currency == "DM" else len(rows) // 2 + 1
-    check(difference <= limit, f"csv sum {cents} cents against text {total[1]} ({currency})")
+    # Each call is rounded once; every total is the sum of the rounded
+    # amounts, so the lines add up exactly in every currency.
+    check(cents == round(float(total[1]) * 100), f"csv sum {cents} cents against text {total[1]} ({currency})")
+    for entry in document["devices"]:
+        device_cents = sum(round(float(r["cost"]) * 100) for r in rows if int(r["device"]) == entry["device"])
+        check(device_cents == round(entry["cost"] * 100), f"device {entry['device']}: csv lines add up")
 
     # Grouped by number: the groups add up to the same calls and total.
     groups = json.loads(run(program, ["-f", "json", "-g", "number"] + base, cwd))
     group_rows = list(csv.DictReader(io.StringIO(
         run(program, ["-f", "csv", "-g", "number"] + base, cwd), newline="")))
     check(sum(g["calls"] for g in groups["groups"]) == 300, "groups hold every call")
+    check(sum(round(float(r["cost"]) * 100) for r in group_rows) == cents, "csv groups add up")
+    check(round(groups["total"]["cost"] * 100) == cents, "json groups' total")
     check(len(group_rows) == len(groups["groups"]), "csv and json groups")
     check(len({g["number"] for g in groups["groups"]}) == len({r["number"] for r in rows}),
           "one group per number")

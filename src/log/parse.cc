@@ -67,12 +67,13 @@ bool HoldsKeine(std::string_view text) {
 // SkipUnits and TakeCost both ask whether "keine" stands in the remainder;
 // SkipUnits leaves a remainder that holds it unchanged and only shortens
 // one that does not, so the answer found once serves both.
-void SkipUnitsKnowing(std::string_view& rest, bool keine) {
-  if (keine) return;
-  TakeUpTo(rest, ' ');
+std::int32_t SkipUnitsKnowing(std::string_view& rest, bool keine) {
+  if (keine) return 0;
+  const std::int32_t units = IntegerFromText(TakeUpTo(rest, ' '));
   rest = TrimBlanks(rest);
   TakeUpTo(rest, ' ');
   rest = TrimBlanks(rest);
+  return units;
 }
 
 double TakeCostKnowing(std::string_view& rest, bool keine) {
@@ -398,6 +399,7 @@ bool ParseUsualCallFields(std::string_view line, std::uint8_t device, CallRecord
   const char* const units = numberEnd + 3;
 
   double cost = 0.0;
+  std::uint32_t unitCount = 0;  // wraps as IntegerFromText does
   if (*units == 'k') {
     // No units, no cost; the length behind the first "Dauer" is the one at the end.
     if (end - units != static_cast<std::ptrdiff_t>(kKeine.size() + 8 + kEnd.size()) ||
@@ -408,8 +410,8 @@ bool ParseUsualCallFields(std::string_view line, std::uint8_t device, CallRecord
     // "D" of "Dauer" ends every run of digits.
     const char* p = units;
     if (!IsDigit(*p)) return false;
-    while (IsDigit(*++p)) {
-    }
+    unitCount = DigitOf(*p);
+    while (IsDigit(*++p)) unitCount = unitCount * 10 + DigitOf(*p);
     if (*p != ' ') return false;
     ++p;
     if (Load8(p) == WordOf("Einheite") && Load4(p + 7) == WordOf("en, ")) {
@@ -468,6 +470,7 @@ bool ParseUsualCallFields(std::string_view line, std::uint8_t device, CallRecord
   setText(call.number, number, numberEnd);
   call.cost = cost;
   call.duration = ClockSeconds(length);
+  call.units = static_cast<std::int32_t>(unitCount);
   call.next = nullptr;
   return true;
 #else
@@ -495,7 +498,7 @@ void ParseCallFieldsStepwise(std::string_view line, std::uint8_t device, CallRec
   SetText(call.deviceName, TakeDeviceName(rest));
   SetText(call.number, TakeNumber(rest));
   const bool keine = HoldsKeine(rest);
-  SkipUnitsKnowing(rest, keine);
+  call.units = SkipUnitsKnowing(rest, keine);
   call.cost = TakeCostKnowing(rest, keine);
   call.duration = TakeDuration(rest);
   call.next = nullptr;

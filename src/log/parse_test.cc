@@ -188,6 +188,7 @@ TEST(ParseCallFieldsTest, WorkedExample) {
   EXPECT_EQ(TextView(call.number), "0123456789");
   EXPECT_DOUBLE_EQ(call.cost, 0.36);
   EXPECT_EQ(call.duration, 135);
+  EXPECT_EQ(call.units, 3);
   EXPECT_EQ(call.next, nullptr);
 
   ParseCallFields(line2, 22, call);
@@ -198,6 +199,7 @@ TEST(ParseCallFieldsTest, WorkedExample) {
   EXPECT_EQ(TextView(call.number), "0123456789");
   EXPECT_EQ(call.cost, 0.0);
   EXPECT_EQ(call.duration, 40);
+  EXPECT_EQ(call.units, 0);
 }
 
 TEST(ParseCallFieldsTest, OverlongFieldsAreCut) {
@@ -299,6 +301,9 @@ TEST(ParseCallFieldsTest, ShortWayEqualsFieldSteps) {
       head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 00:00:\xff" "1" + tail,
       head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 0\xf0:00:01" + tail,
       head + "'Fax' '0123', 1 Einheiten, 0,12, Dauer 99:59:59" + tail,
+      head + "'Fax' '0123', 37 Einheiten, 4,44, Dauer 00:10:01" + tail,       // units
+      head + "'Fax' '0123', 4294967299 Einheiten, 0,12, Dauer 00:00:01" + tail,  // wraps
+      head + "'Fax' '0123', 12x Einheiten, 0,12, Dauer 00:00:01" + tail,
       head + "'Fax' '0123', keine Einheiten, 0,12, Dauer 00:00:01" + tail,
       head + "'Fax' '0123', keine Einheiten,  Dauer 00:00:01" + tail,
       head + "'Fax' '0123', keine Einheiten, Dauer 00:00:01 Dauer 00:00:02" + tail,
@@ -330,6 +335,7 @@ TEST(ParseCallFieldsTest, ShortWayEqualsFieldSteps) {
     EXPECT_EQ(std::memcmp(&quick.cost, &steps.cost, sizeof quick.cost), 0)
         << quick.cost << " " << steps.cost;
     EXPECT_EQ(quick.duration, steps.duration);
+    EXPECT_EQ(quick.units, steps.units);
     EXPECT_EQ(quick.next, nullptr);
   }
 }
@@ -365,6 +371,7 @@ TEST(ParseCallFieldsTest, WritesEveryByteOfTheRecord) {
     EXPECT_EQ(bytesOf(a.number), bytesOf(b.number));
     EXPECT_EQ(bytesOf(a.cost), bytesOf(b.cost));
     EXPECT_EQ(a.duration, b.duration);
+    EXPECT_EQ(a.units, b.units);
     EXPECT_EQ(a.next, nullptr);
     EXPECT_EQ(b.next, nullptr);
   }

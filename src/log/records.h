@@ -24,8 +24,12 @@ struct CallRecord {
   FixedText<16> number;
   double cost = 0;            // DM
   std::int32_t duration = 0;  // seconds
+  std::int32_t units = 0;     // charge units; 0 for "keine Einheiten"
   CallRecord* next = nullptr;
 };
+// The units sit in the room the alignment of `next` leaves: a record is no
+// larger for them, so the store holds as many calls.
+static_assert(sizeof(CallRecord) <= 96, "a call record stays 96 bytes");
 
 /// One device with its calls in log order and its running totals.
 struct DeviceRecord {

@@ -5,6 +5,7 @@
 #include "platform/cp850.h"
 #include "report/dates.h"
 #include "report/fields.h"
+#include "report/totals.h"
 #include "statement/format.h"
 
 namespace {
@@ -32,13 +33,12 @@ class CsvWriter : public ReportWriter {
       AppendCsvField(out, ValidUtf8(path));
       out += ',';
     });
-    const std::string_view cost = amounts_.TextOf(InCurrency(record.cost, currency_));
     // Device, name and their commas; the other fields, four commas, CR LF.
     constexpr std::size_t kFixedRoom = kMaxIntText + kCsvRoom<sizeof record.deviceName.bytes> + 2 +
                                        kMaxIsoDay + kCsvRoom<sizeof record.time.bytes> +
                                        kCsvRoom<sizeof record.number.bytes> + kMaxIntText +
                                        kMaxDurationText + kMaxIntText + 6;
-    char* p = rows_.Room(kFixedRoom + cost.size() + currencyField_.size() + log.size());
+    char* p = rows_.Room(kFixedRoom + kMaxCentsText + currencyField_.size() + log.size());
     if (IsTableDevice(record.device)) {
       const std::uint8_t device = record.device;
       p = PutText(p, devices_[device - kFirstDevice].ConvertedFrom(
@@ -60,7 +60,7 @@ class CsvWriter : public ReportWriter {
     *p++ = ',';
     p = PutCsvFrom850(p, record.number);
     *p++ = ',';
-    p = PutText(p, cost);
+    p = PutCents(p, call.cents);
     p = PutText(p, currencyField_);
     p = PutWhole(p, record.duration);
     *p++ = ',';
@@ -79,7 +79,6 @@ class CsvWriter : public ReportWriter {
   ReportOutput& out_;
   std::string currencyField_;  // ",DM,"
   RowBlock rows_;
-  AmountTexts amounts_;
   std::array<ConvertedText, kDeviceSlots> devices_;
   ConvertedText log_;
   IsoDayText day_;
@@ -118,7 +117,7 @@ void WriteCsvGroups(const GroupTable& table, const ReportOptions& options, Repor
     text += ',';
     AppendInt(text, row.tally.calls);
     text += ',';
-    AppendAmount(text, row.tally.cost);
+    AppendCents(text, row.tally.cents);
     text += ',';
     text += CurrencyName(options.currency);
     text += ',';

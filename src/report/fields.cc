@@ -2,7 +2,6 @@
 
 #include "log/bytes.h"
 #include "platform/cp850.h"
-#include "report/totals.h"
 
 namespace {
 
@@ -112,20 +111,3 @@ char* PutHtmlFrom850(char* out, std::string_view text) {
   return out;
 }
 
-std::string_view AmountTexts::TextOf(double amount) {
-  std::uint64_t bits;
-  static_assert(sizeof bits == sizeof amount);
-  std::memcpy(&bits, &amount, sizeof bits);
-  Entry& entry = entries_[(bits * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits)];
-  if (entry.size == 0 || entry.bits != bits) {
-    const char* end = PutShortCost(entry.text, amount, 0, 2);
-    if (end == nullptr) {
-      long_.clear();
-      AppendAmount(long_, amount);
-      return long_;
-    }
-    entry.bits = bits;
-    entry.size = static_cast<std::uint8_t>(end - entry.text);
-  }
-  return std::string_view(entry.text, entry.size);
-}

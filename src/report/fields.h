@@ -113,24 +113,6 @@ char* PutHtmlFrom850(char* out, const FixedText<N>& text) {
   return PutHtmlFrom850(out, TextView(text));
 }
 
-/// The texts of AppendAmount for the amounts of a run, kept by the
-/// amount's bits in a small table: a log's costs are few different ones.
-class AmountTexts {
- public:
-  /// AppendAmount(amount); valid until the next call.
-  std::string_view TextOf(double amount);
-
- private:
-  struct Entry {
-    std::uint64_t bits = 0;
-    std::uint8_t size = 0;  // 0: empty
-    char text[kMaxShortCostText];
-  };
-  static constexpr int kSlotBits = 8;
-  std::array<Entry, std::size_t{1} << kSlotBits> entries_{};
-  std::string long_;  // an amount that the short way does not take
-};
-
 /// The last text converted and what it gave: a field that repeats from
 /// call to call (a log's path, a device's name) is converted once.
 class ConvertedText {

@@ -120,23 +120,6 @@ TEST(ReportFieldsTest, DaysAndCountsAsTheirTwinsWriteThem) {
   }
 }
 
-TEST(ReportFieldsTest, AmountsAsAppendAmountWritesThem) {
-  std::vector<double> amounts = {0.0, -0.0, 0.005, 0.015, -1.5, 1234567.5, 0.48 / kDmPerEuro, 1e15,
-                                 9007199254740992.0, 1e300, -1e300, std::numeric_limits<double>::infinity(),
-                                 -std::numeric_limits<double>::infinity(), std::nan("")};
-  // More amounts than the table has places: each place is taken over.
-  for (int cents = 0; cents < 3000; cents += 7) amounts.push_back(cents / 100.0);
-  AmountTexts texts;
-  for (int round = 0; round < 2; ++round) {
-    for (const double amount : amounts) {
-      SCOPED_TRACE(amount);
-      std::string expected;
-      AppendAmount(expected, amount);
-      EXPECT_EQ(texts.TextOf(amount), expected);
-    }
-  }
-}
-
 TEST(ReportFieldsTest, ConvertedTextFollowsItsSource) {
   ConvertedText converted;
   int conversions = 0;

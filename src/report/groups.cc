@@ -52,7 +52,7 @@ void Grouper::Add(const ReportCall& call) {
     group.name850 = call.record.deviceName;
     row.name = Utf8From850(TextView(call.record.deviceName));
   }
-  row.tally.Add(InCurrency(call.record.cost, currency_), call.record.duration);
+  row.tally.Add(call.cents, call.record.duration, call.record.units);
 }
 
 GroupTable Grouper::Table(std::size_t top) const {
@@ -62,14 +62,10 @@ GroupTable Grouper::Table(std::size_t top) const {
   for (const auto& [key, group] : groups_) table.rows.push_back(group.row);
   if (top != 0) {
     std::stable_sort(table.rows.begin(), table.rows.end(),
-                     [](const GroupRow& a, const GroupRow& b) { return a.tally.cost > b.tally.cost; });
+                     [](const GroupRow& a, const GroupRow& b) { return a.tally.cents > b.tally.cents; });
     if (table.rows.size() > top) table.rows.resize(top);
   }
-  for (const GroupRow& row : table.rows) {
-    table.total.calls += row.tally.calls;
-    table.total.cost += row.tally.cost;
-    table.total.seconds += row.tally.seconds;
-  }
+  for (const GroupRow& row : table.rows) table.total.Add(row.tally);
   return table;
 }
 

@@ -31,7 +31,7 @@ struct GroupTable {
 
 class Grouper {
  public:
-  Grouper(GroupBy by, Currency currency) : by_(by), currency_(currency) {}
+  explicit Grouper(GroupBy by) : by_(by) {}
   void Add(const ReportCall& call);
   /// The rows in order of their key; with `top`, only the `top` costliest,
   /// costliest first (equal costs in order of their key).
@@ -52,7 +52,6 @@ class Grouper {
   Group& GroupOf(const ReportCall& call);
 
   GroupBy by_;
-  Currency currency_;
   std::map<std::string, Group> groups_;  // by key, in the table's order
   std::unordered_map<std::string, Group*, SourceHash, std::equal_to<>> bySource_;
 };

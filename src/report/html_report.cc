@@ -40,10 +40,6 @@ svg.chart rect{fill:#555;-webkit-print-color-adjust:exact;print-color-adjust:exa
 </style>
 )";
 
-void AppendAmountText(std::string& out, double amount) {
-  AppendAmount(out, amount);
-}
-
 constexpr std::string_view kCell = "<td>";
 constexpr std::string_view kNumberCell = "<td class=\"n\">";
 
@@ -53,15 +49,15 @@ void Cell(std::string& out, std::string_view text, bool number = false) {
   out += "</td>";
 }
 
-std::string AmountText(double amount) {
+std::string AmountText(std::int64_t cents) {
   std::string text;
-  AppendAmountText(text, amount);
+  AppendCents(text, cents);
   return text;
 }
 
 struct Bar {
   std::string label;
-  double value = 0;
+  std::int64_t value = 0;  // cents
 };
 
 // Horizontal bars, one row each, scaled to the largest value.
@@ -69,7 +65,7 @@ void AppendBarChart(std::string& out, std::string_view title, const std::vector<
                     std::string_view currency) {
   constexpr int kWidth = 640, kLabel = 150, kBarMax = 380, kRow = 22, kTop = 6;
   const int height = kTop * 2 + kRow * static_cast<int>(std::max<std::size_t>(bars.size(), 1));
-  double largest = 0;
+  std::int64_t largest = 0;
   for (const Bar& bar : bars) largest = std::max(largest, bar.value);
   out += "<figure><figcaption>";
   AppendHtmlText(out, title);
@@ -85,7 +81,9 @@ void AppendBarChart(std::string& out, std::string_view title, const std::vector<
     const Bar& bar = bars[i];
     const int y = kTop + kRow * static_cast<int>(i);
     const int length =
-        largest > 0 && bar.value > 0 ? std::max(1, static_cast<int>(bar.value / largest * kBarMax)) : 0;
+        largest > 0 && bar.value > 0
+            ? std::max(1, static_cast<int>(static_cast<double>(bar.value) / static_cast<double>(largest) * kBarMax))
+            : 0;
     out += "<text x=\"" + std::to_string(kLabel - 8) + "\" y=\"" + std::to_string(y + 15) +
            "\" text-anchor=\"end\">";
     AppendHtmlText(out, bar.label);
@@ -104,14 +102,19 @@ std::string DeviceLabel(int device, std::string_view name850) {
   return label;
 }
 
+// A call kept for its device's table, with its amount.
+struct ListedCall {
+  CallRecord record;
+  std::int64_t cents;
+};
+
 class HtmlWriter : public ReportWriter {
  public:
   HtmlWriter(const ReportOptions& options, ReportOutput& out)
-      : options_(options), out_(out), grouper_(options.groupBy, options.currency) {}
+      : options_(options), out_(out), grouper_(options.groupBy) {}
 
   void Call(const ReportCall& call) override {
-    const double amount = InCurrency(call.record.cost, options_.currency);
-    totals_.Add(call.record, amount);
+    totals_.Add(call.record, call.cents);
     // Calls come in order of time: the month's total is looked up anew
     // only when the month changes.
     const int month = call.day == kNoDay ? kNoDay : call.day / 100;
@@ -119,13 +122,11 @@ class HtmlWriter : public ReportWriter {
       month_ = month;
       monthTally_ = &months_[month];
     }
-    monthTally_->Add(amount, call.record.duration);
+    monthTally_->Add(call.cents, call.record.duration, call.record.units);
     if (options_.groupBy != GroupBy::kNone) {
       grouper_.Add(call);
     } else {
-      CallRecord record = call.record;
-      record.cost = amount;
-      calls_[record.device - kFirstDevice].push_back(record);
+      calls_[call.record.device - kFirstDevice].push_back({call.record, call.cents});
     }
   }
   void SkippedZero(std::uint8_t device) override { totals_.Seen(device); }
@@ -143,7 +144,7 @@ class HtmlWriter : public ReportWriter {
       Groups();
     } else {
       for (int device = kFirstDevice; device <= kLastDevice; ++device) {
-        const DeviceRecord* record = totals_.Find(device);
+        const DeviceTotal* record = totals_.Find(device);
         if (record != nullptr) DeviceTable(*record, calls_[device - kFirstDevice]);
       }
       Summary();
@@ -182,12 +183,12 @@ class HtmlWriter : public ReportWriter {
   void Charts() {
     std::vector<Bar> months;
     for (const auto& [month, tally] : months_)
-      months.push_back({month == kNoDay ? "ohne Datum" : IsoMonth(month * 100 + 1), tally.cost});
+      months.push_back({month == kNoDay ? "ohne Datum" : IsoMonth(month * 100 + 1), tally.cents});
     std::vector<Bar> devices;
     for (int device = kFirstDevice; device <= kLastDevice; ++device) {
-      const DeviceRecord* record = totals_.Find(device);
+      const DeviceTotal* record = totals_.Find(device);
       if (record != nullptr)
-        devices.push_back({DeviceLabel(device, TextView(record->deviceName)), record->totalCost});
+        devices.push_back({DeviceLabel(device, TextView(record->name)), record->tally.cents});
     }
     AppendBarChart(out_.text(), "Kosten je Monat (" + CurrencyText() + ")", months, CurrencyText());
     AppendBarChart(out_.text(), "Kosten je Gerät (" + CurrencyText() + ")", devices, CurrencyText());
@@ -204,24 +205,23 @@ class HtmlWriter : public ReportWriter {
     text += "</tr></thead>\n";
   }
 
-  void DeviceTable(const DeviceRecord& record, const std::vector<CallRecord>& calls) {
+  void DeviceTable(const DeviceTotal& record, const std::vector<ListedCall>& calls) {
     std::string& text = out_.text();
     text += "<h2>Gerät ";
-    AppendHtmlText(text, DeviceLabel(record.device, TextView(record.deviceName)));
+    AppendHtmlText(text, DeviceLabel(record.device, TextView(record.name)));
     text += "</h2>\n<table class=\"calls\">\n";
     HeaderRow({{"LfdNr.", true}, {"Datum", false}, {"Uhrzeit", false}, {"Nummer", false},
                {"Kosten (" + CurrencyText() + ")", true}, {"Länge", true}});
     text += "<tbody>\n";
     std::int64_t runningNumber = 1;
-    for (const CallRecord& call : calls) {
-      // Each row built in place. Amounts and lengths are digits, '.', ':',
-      // '-' or "inf" and "nan": nothing in them is escaped.
-      const std::string_view cost = amounts_.TextOf(call.cost);
+    for (const auto& [call, cents] : calls) {
+      // Each row built in place. Amounts and lengths are digits, '.', ':'
+      // or '-': nothing in them is escaped.
       char date[8];
       const std::string_view dateText(date, static_cast<std::size_t>(PutDate(date, TextView(call.date)) - date));
       constexpr std::size_t kRoom = 128 + kMaxIntText + 6 * sizeof date + kHtmlRoom<sizeof call.time.bytes> +
                                     kHtmlRoom<sizeof call.number.bytes> + kMaxDurationText;
-      char* p = row_.Room(kRoom + cost.size());
+      char* p = row_.Room(kRoom + kMaxCentsText);
       p = PutText(p, "<tr><td class=\"n\">");
       p = PutWhole(p, runningNumber++);
       p = PutText(p, "</td><td>");
@@ -231,17 +231,17 @@ class HtmlWriter : public ReportWriter {
       p = PutText(p, "</td><td>");
       p = PutHtmlFrom850(p, call.number);
       p = PutText(p, "</td><td class=\"n\">");
-      p = PutText(p, cost);
+      p = PutCents(p, cents);
       p = PutText(p, "</td><td class=\"n\">");
       p = PutDuration(p, call.duration);
       p = PutText(p, "</td></tr>\n");
       text += row_.Row(p);
       out_.Spill();
     }
-    text += "</tbody>\n<tfoot><tr><td colspan=\"4\">Summe (" + std::to_string(record.callCount) +
+    text += "</tbody>\n<tfoot><tr><td colspan=\"4\">Summe (" + std::to_string(record.tally.calls) +
             " Anrufe)</td>";
-    Cell(text, AmountText(record.totalCost), true);
-    Cell(text, FormatDuration(record.totalDuration), true);
+    Cell(text, AmountText(record.tally.cents), true);
+    Cell(text, FormatDuration(record.tally.seconds), true);
     text += "</tr></tfoot>\n</table>\n";
   }
 
@@ -252,20 +252,20 @@ class HtmlWriter : public ReportWriter {
                {"Kosten (" + CurrencyText() + ")", true}, {"Länge", true}});
     text += "<tbody>\n";
     for (int device = kFirstDevice; device <= kLastDevice; ++device) {
-      const DeviceRecord* record = totals_.Find(device);
+      const DeviceTotal* record = totals_.Find(device);
       if (record == nullptr) continue;
       text += "<tr>";
       Cell(text, std::to_string(device));
-      Cell(text, Utf8From850(TextView(record->deviceName)));
-      Cell(text, std::to_string(record->callCount), true);
-      Cell(text, AmountText(record->totalCost), true);
-      Cell(text, FormatDuration(record->totalDuration), true);
+      Cell(text, Utf8From850(TextView(record->name)));
+      Cell(text, std::to_string(record->tally.calls), true);
+      Cell(text, AmountText(record->tally.cents), true);
+      Cell(text, FormatDuration(record->tally.seconds), true);
       text += "</tr>\n";
     }
     const Tally total = totals_.Grand();
     text += "</tbody>\n<tfoot><tr><td colspan=\"2\">Summe</td>";
     Cell(text, std::to_string(total.calls), true);
-    Cell(text, AmountText(total.cost), true);
+    Cell(text, AmountText(total.cents), true);
     Cell(text, FormatDuration(total.seconds), true);
     text += "</tr></tfoot>\n</table>\n";
   }
@@ -287,14 +287,14 @@ class HtmlWriter : public ReportWriter {
       if (!row.name.empty()) key += " " + row.name;
       Cell(text, key);
       Cell(text, std::to_string(row.tally.calls), true);
-      Cell(text, AmountText(row.tally.cost), true);
+      Cell(text, AmountText(row.tally.cents), true);
       Cell(text, FormatDuration(row.tally.seconds), true);
       text += "</tr>\n";
       out_.Spill();
     }
     text += "</tbody>\n<tfoot><tr><td>Summe</td>";
     Cell(text, std::to_string(table.total.calls), true);
-    Cell(text, AmountText(table.total.cost), true);
+    Cell(text, AmountText(table.total.cents), true);
     Cell(text, FormatDuration(table.total.seconds), true);
     text += "</tr></tfoot>\n</table>\n";
   }
@@ -307,8 +307,7 @@ class HtmlWriter : public ReportWriter {
   int month_ = 0;
   Tally* monthTally_ = nullptr;  // months_[month_]
   RowBuffer row_;
-  AmountTexts amounts_;
-  std::array<std::vector<CallRecord>, kDeviceSlots> calls_;
+  std::array<std::vector<ListedCall>, kDeviceSlots> calls_;
 };
 
 }  // namespace

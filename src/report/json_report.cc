@@ -11,14 +11,6 @@
 
 namespace {
 
-void AppendJsonAmount(std::string& out, double amount) {
-  if (std::isfinite(amount)) {
-    AppendAmount(out, amount);
-  } else {
-    out += "null";
-  }
-}
-
 void AppendJsonDay(std::string& out, bool limited, int day, int unlimited) {
   if (!limited || day == unlimited) {
     out += "null";
@@ -71,7 +63,7 @@ void AppendSelection(std::string& out, const ReportOptions& options) {
 // each day.
 class CallObjects {
  public:
-  CallObjects(Currency currency, ReportOutput& out) : currency_(currency), rows_(out) {
+  CallObjects(Currency currency, ReportOutput& out) : rows_(out) {
     currencyPart_ = ",\"currency\":";
     AppendJsonString(currencyPart_, CurrencyName(currency));
     currencyPart_ += ",\"seconds\":";
@@ -85,14 +77,12 @@ class CallObjects {
       AppendJsonString(part, ValidUtf8(path));
       part += ",\"line\":";
     });
-    const double amount = InCurrency(record.cost, currency_);
-    const std::string_view cost = std::isfinite(amount) ? amounts_.TextOf(amount) : std::string_view("null");
     // The front for any device; the other fields and their names.
     constexpr std::size_t kFixedRoom =
         40 + kMaxIntText + kJsonRoom<sizeof record.deviceName.bytes> + 2 + kMaxIsoDay + 10 +
         kJsonRoom<sizeof record.time.bytes> + 10 + kJsonRoom<sizeof record.number.bytes> + 10 +
         kMaxIntText + 12 + kMaxDurationText + kMaxIntText + 1;
-    char* p = rows_.Room(lead.size() + kFixedRoom + cost.size() + currencyPart_.size() + log.size() +
+    char* p = rows_.Room(lead.size() + kFixedRoom + kMaxCentsText + currencyPart_.size() + log.size() +
                         tail.size());
     p = PutText(p, lead);
     if (IsTableDevice(record.device)) {
@@ -118,7 +108,7 @@ class CallObjects {
     p = PutText(p, ",\"number\":");
     p = PutJsonFrom850(p, record.number);
     p = PutText(p, ",\"cost\":");
-    p = PutText(p, cost);
+    p = PutCents(p, call.cents);
     p = PutText(p, currencyPart_);
     p = PutWhole(p, record.duration);
     p = PutText(p, ",\"length\":\"");
@@ -143,10 +133,8 @@ class CallObjects {
     front += ",\"date\":";
   }
 
-  Currency currency_;
   std::string currencyPart_;  // ,"currency":"DM","seconds":
   RowBlock rows_;
-  AmountTexts amounts_;
   std::array<ConvertedText, kDeviceSlots> fronts_;
   ConvertedText log_;
   IsoDayText day_;
@@ -157,7 +145,7 @@ void AppendTallyFields(std::string& out, const Tally& tally) {
   out += "\"calls\":";
   AppendInt(out, tally.calls);
   out += ",\"cost\":";
-  AppendJsonAmount(out, tally.cost);
+  AppendCents(out, tally.cents);
   out += ",\"seconds\":";
   AppendInt(out, tally.seconds);
   out += ",\"length\":\"";
@@ -168,7 +156,7 @@ void AppendTallyFields(std::string& out, const Tally& tally) {
 class JsonWriter : public ReportWriter {
  public:
   JsonWriter(const ReportOptions& options, ReportOutput& out)
-      : currency_(options.currency), out_(out), objects_(options.currency, out) {
+      : out_(out), objects_(options.currency, out) {
     std::string& text = out_.text();
     text += "{\"selection\":";
     AppendSelection(text, options);
@@ -178,7 +166,7 @@ class JsonWriter : public ReportWriter {
   void Call(const ReportCall& call) override {
     objects_.Add(first_ ? "\n" : ",\n", call, "");
     first_ = false;
-    totals_.Add(call.record, InCurrency(call.record.cost, currency_));
+    totals_.Add(call.record, call.cents);
   }
   void SkippedZero(std::uint8_t device) override { totals_.Seen(device); }
 
@@ -188,16 +176,16 @@ class JsonWriter : public ReportWriter {
     text += "\n],\n\"devices\":[";
     bool first = true;
     for (int device = kFirstDevice; device <= kLastDevice; ++device) {
-      const DeviceRecord* record = totals_.Find(device);
+      const DeviceTotal* record = totals_.Find(device);
       if (record == nullptr) continue;
       text += first ? "\n" : ",\n";
       first = false;
       text += "{\"device\":";
       AppendInt(text, device);
       text += ",\"device_name\":";
-      AppendJsonString(text, Utf8From850(TextView(record->deviceName)));
+      AppendJsonString(text, Utf8From850(TextView(record->name)));
       text += ',';
-      AppendTallyFields(text, Tally{record->callCount, record->totalCost, record->totalDuration});
+      AppendTallyFields(text, record->tally);
       text += '}';
     }
     text += "\n],\n\"total\":{";
@@ -206,7 +194,6 @@ class JsonWriter : public ReportWriter {
   }
 
  private:
-  Currency currency_;
   ReportOutput& out_;
   CallObjects objects_;
   DeviceTotals totals_;

@@ -67,6 +67,26 @@ bool ParseDevices(std::string_view text, std::uint8_t& bits) {
   }
 }
 
+// --format's help: "text (Vorgabe), csv, json, jsonl oder html".
+std::string FormatHelp() {
+  std::string help;
+  for (std::size_t i = 0; i < kReportFormats.size(); ++i) {
+    if (i > 0) help += i + 1 == kReportFormats.size() ? " oder " : ", ";
+    help += kReportFormats[i].help;
+  }
+  return help;
+}
+
+// The formats for a message: "text, csv, json, jsonl, html".
+std::string FormatNames() {
+  std::string names;
+  for (const ReportFormat& format : kReportFormats) {
+    if (!names.empty()) names += ", ";
+    names += format.name;
+  }
+  return names;
+}
+
 // CLI11's own errors, in German. Its texts name the option first.
 std::string GermanParseError(const CLI::ParseError& error) {
   std::string what = error.what();
@@ -78,17 +98,6 @@ std::string GermanParseError(const CLI::ParseError& error) {
 }
 
 }  // namespace
-
-std::string_view FormatName(ReportFormat format) {
-  switch (format) {
-    case ReportFormat::kText: return "text";
-    case ReportFormat::kCsv: return "csv";
-    case ReportFormat::kJson: return "json";
-    case ReportFormat::kJsonl: return "jsonl";
-    case ReportFormat::kHtml: return "html";
-  }
-  return "";
-}
 
 std::string_view GroupByName(GroupBy groupBy) {
   switch (groupBy) {
@@ -116,8 +125,8 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) 
   app.set_version_flag("-V,--version", std::string(kReportVersion),
                        "Versionsangabe zeigen und beenden");
   // Option words are checked below, with German messages.
-  std::string from, to, month, devices, number, format = "text", groupBy, currency = "DM",
-                                                top, output;
+  std::string from, to, month, devices, number, groupBy, top, output;
+  std::string format(kReportFormats.front().name), currency = "DM";
   bool skipZero = false, legacy = false, strict = false;
   std::vector<std::string> logs;
   app.add_option("--from", from, "nur Anrufe ab DATUM (einschließlich)")->option_text("DATUM");
@@ -128,7 +137,7 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) 
   app.add_option("-n,--number", number, "nur gewählte Nummern, die so beginnen")
       ->option_text("ANFANG");
   app.add_flag("-z,--skip-zero", skipZero, "Anrufe mit Kosten 0.00 weglassen");
-  app.add_option("-f,--format", format, "text (Vorgabe), csv, json, jsonl oder html")
+  app.add_option("-f,--format", format, FormatHelp())
       ->option_text("FORMAT");
   app.add_option("-g,--group-by", groupBy,
                  "eine Zeile je Gruppe statt je Anruf: device, number, month oder day")
@@ -174,12 +183,9 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) 
   options.legacy = legacy;
   options.strict = strict;
 
-  const auto formatValue = FromName<ReportFormat>(
-      format, {{"text", ReportFormat::kText}, {"csv", ReportFormat::kCsv},
-               {"json", ReportFormat::kJson}, {"jsonl", ReportFormat::kJsonl},
-               {"html", ReportFormat::kHtml}});
-  if (!formatValue) return Usage("unbekanntes Format: " + format + " (text, csv, json, jsonl, html)");
-  options.format = *formatValue;
+  options.format = FindReportFormat(format);
+  if (options.format == nullptr)
+    return Usage("unbekanntes Format: " + format + " (" + FormatNames() + ")");
 
   if (!groupBy.empty()) {
     const auto value = FromName<GroupBy>(groupBy, {{"device", GroupBy::kDevice},
@@ -205,9 +211,12 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) 
   if (!currencyValue) return Usage("unbekannte Währung: " + currency + " (DM, EUR)");
   options.currency = *currencyValue;
 
-  if (legacy && (options.format != ReportFormat::kText || options.groupBy != GroupBy::kNone ||
+  // --legacy is the default format's old form: the console program's statement.
+  const ReportFormat& legacyFormat = kReportFormats.front();
+  if (legacy && (options.format != &legacyFormat || options.groupBy != GroupBy::kNone ||
                  options.currency != Currency::kDM))
-    return Usage("--legacy gilt nur für --format text in DM ohne --group-by");
+    return Usage("--legacy gilt nur für --format " + std::string(legacyFormat.name) +
+                 " in DM ohne --group-by");
 
   Selection& selection = options.selection;
   selection.skipZero = skipZero;

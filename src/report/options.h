@@ -2,27 +2,30 @@
 #define KOSTBUCH_REPORT_OPTIONS_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "report/formats.h"
 #include "report/selection.h"
 
 /// The command line of kostbuch-report: GNU-style options read with CLI11,
 /// checked and turned into the values the run needs. Help, version and
 /// every message are German. Pure: nothing is printed here.
 
-enum class ReportFormat { kText, kCsv, kJson, kJsonl, kHtml };
 enum class GroupBy { kNone, kDevice, kNumber, kMonth, kDay };
 enum class Currency { kDM, kEUR };
 
 struct ReportOptions {
   std::vector<std::string> logs;  // in the order given; "-" is standard input
   std::string outputPath;         // empty: standard output
-  ReportFormat format = ReportFormat::kText;
+  const ReportFormat* format = &kReportFormats.front();  // a row of the table
   GroupBy groupBy = GroupBy::kNone;
   std::size_t top = 0;  // 0: every group
   Currency currency = Currency::kDM;
+  std::int64_t unitPrice = -1;  // --unit-price in 1/10000 of the currency; -1: none
+  std::int32_t markup = 0;      // --markup in 1/100 percent
   bool legacy = false;
   bool strict = false;
   Selection selection;
@@ -45,8 +48,7 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words);
 /// The version line that --version prints.
 inline constexpr std::string_view kReportVersion = "kostbuch-report 0.01";
 
-/// The names the options take: "text", "device", "EUR", ...
-std::string_view FormatName(ReportFormat format);
+/// The names the options take: "device", "EUR", ...
 std::string_view GroupByName(GroupBy groupBy);
 std::string_view CurrencyName(Currency currency);
 

@@ -13,7 +13,7 @@ TEST(ReportOptionsTest, DefaultsReadStandardInputAsText) {
   const ParsedCommandLine parsed = ParseReportCommandLine({});
   ASSERT_EQ(parsed.action, Action::kRun);
   EXPECT_EQ(parsed.options.logs, std::vector<std::string>{"-"});
-  EXPECT_EQ(parsed.options.format, ReportFormat::kText);
+  EXPECT_EQ(parsed.options.format->name, "text");
   EXPECT_EQ(parsed.options.groupBy, GroupBy::kNone);
   EXPECT_EQ(parsed.options.currency, Currency::kDM);
   EXPECT_FALSE(parsed.options.selection.datesLimited);
@@ -35,7 +35,7 @@ TEST(ReportOptionsTest, LongShortAndEqualsFormsAgree) {
     ASSERT_EQ(parsed.action, Action::kRun) << parsed.text;
     const ReportOptions& o = parsed.options;
     EXPECT_EQ(o.logs, (std::vector<std::string>{"a.log", "b.log"}));
-    EXPECT_EQ(o.format, ReportFormat::kCsv);
+    EXPECT_EQ(o.format->name, "csv");
     EXPECT_EQ(o.selection.devices, 0b101);
     EXPECT_EQ(o.selection.firstDay, 19950301);
     EXPECT_EQ(o.selection.lastDay, 19950331);

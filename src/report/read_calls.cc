@@ -69,7 +69,8 @@ LineVerdict JudgeLine(std::string_view text, bool hasMarker) {
 }
 
 ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& selection,
-                     bool strict, CallSink& sink, const std::function<void(const BadLine&)>& warn) {
+                        const Pricing& pricing, bool strict, CallSink& sink,
+                        const std::function<void(const BadLine&)>& warn) {
   ReadingResult result;
   CallRecord record;
   CallDays days;
@@ -114,9 +115,19 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
         case Choice::kSkippedZero:
           sink.SkippedZero(record.device);
           break;
-        case Choice::kIn:
-          sink.Call(ReportCall{record, day, path, line.number});
+        case Choice::kIn: {
+          std::int64_t cents = 0;
+          if (!CallAmount(pricing, record.cost, record.units, cents)) {
+            warn(BadLine{path, line.number, "Betrag ist keine Zahl oder zu groß"});
+            if (strict) {
+              result.outcome = ReadOutcome::kStrictStop;
+              return result;
+            }
+            break;
+          }
+          sink.Call(ReportCall{record, day, cents, path, line.number});
           break;
+        }
       }
     }
   }

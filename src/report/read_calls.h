@@ -9,6 +9,7 @@
 
 #include "log/records.h"
 #include "report/selection.h"
+#include "report/totals.h"
 
 /// The reading run of the report: each log in turn, line by line with no
 /// limit on a line's length, by the log's grammar. Every selected call goes
@@ -20,6 +21,7 @@
 struct ReportCall {
   const CallRecord& record;  // texts in code page 850
   int day;                   // DayOfCall of its date
+  std::int64_t cents;        // its amount (CallAmount), in the report's currency
   std::string_view log;      // the log's path as given
   std::int64_t line;         // counted from 1 in its log
 };
@@ -51,11 +53,13 @@ struct ReadingResult {
   std::string error;  // "PATH: reason" for kFileError
 };
 
-/// Reads `logs` ("-": standard input) in order. Each bad line goes to
-/// `warn` (and with `strict` ends the reading); empty lines are passed over
-/// without a word.
+/// Reads `logs` ("-": standard input) in order; each call selected gets
+/// its amount by `pricing`. Each bad line goes to `warn` (and with `strict`
+/// ends the reading), a call whose amount is no number or too large among
+/// them; empty lines are passed over without a word.
 ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& selection,
-                     bool strict, CallSink& sink, const std::function<void(const BadLine&)>& warn);
+                        const Pricing& pricing, bool strict, CallSink& sink,
+                        const std::function<void(const BadLine&)>& warn);
 
 /// Why a line is no call of the report, or empty when it is one (or no
 /// call line at all, which `isCall` tells). Pure: one line at a time.

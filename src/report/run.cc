@@ -66,7 +66,9 @@ int RunReportWith(const std::vector<std::string>& words) {
   }
 
   const std::unique_ptr<ReportWriter> writer = MakeReportWriter(options, out);
-  const ReadingResult read = ReadCalls(options.logs, options.selection, options.strict, *writer, Warn);
+  const Pricing pricing{options.currency, options.unitPrice, options.markup};
+  const ReadingResult read =
+      ReadCalls(options.logs, options.selection, pricing, options.strict, *writer, Warn);
   if (read.outcome == ReadOutcome::kFileError) {
     out.Abandon();
     Tell(read.error);

@@ -56,20 +56,30 @@ class TextLines {
 class TextWriter : public ReportWriter {
  public:
   TextWriter(const ReportOptions& options, ReportOutput& out)
-      : currency_(options.currency), lines_(options, out) {}
+      : legacy_(options.legacy), lines_(options, out) {}
 
+  // With --legacy the costs and their sums are the statement's own,
+  // unrounded; else each call shows its amount and the sums add them up.
   void Call(const ReportCall& call) override {
     CallRecord record = call.record;
-    record.cost = InCurrency(record.cost, currency_);
-    totals_.Add(record, record.cost);
-    calls_[record.device - kFirstDevice].push_back(record);
+    if (!legacy_) record.cost = static_cast<double>(call.cents) / 100;
+    const int slot = record.device - kFirstDevice;
+    Seen(record.device);
+    DeviceRecord& device = records_[slot];
+    device.deviceName = record.deviceName;
+    device.totalCost += record.cost;
+    device.totalDuration += record.duration;
+    device.callCount += 1;
+    cents_[slot] += call.cents;
+    calls_[slot].push_back(record);
   }
-  void SkippedZero(std::uint8_t device) override { totals_.Seen(device); }
+  void SkippedZero(std::uint8_t device) override { Seen(device); }
 
   void Finish() override {
-    for (int device = kFirstDevice; device <= kLastDevice; ++device) {
-      const DeviceRecord* record = totals_.Find(device);
-      if (record != nullptr) Section(*record, calls_[device - kFirstDevice]);
+    for (int slot = 0; slot < kDeviceSlots; ++slot) {
+      if (!seen_[slot]) continue;
+      if (!legacy_) records_[slot].totalCost = static_cast<double>(cents_[slot]) / 100;
+      Section(records_[slot], calls_[slot]);
     }
     Summary();
   }
@@ -91,28 +101,40 @@ class TextWriter : public ReportWriter {
     lines_.Line("");
   }
 
+  void Seen(std::uint8_t device) {
+    const int slot = device - kFirstDevice;
+    seen_[slot] = true;
+    records_[slot].device = device;
+  }
+
   void Summary() {
     lines_.Line(kSummaryTitle);
     lines_.Line(kDoubleRule);
     lines_.Header(kSummaryColumnHeader);
     lines_.Line(kSingleRule);
-    for (int device = kFirstDevice; device <= kLastDevice; ++device) {
-      const DeviceRecord* record = totals_.Find(device);
-      if (record == nullptr) continue;
-      lines_.LineWith([&](std::string& line) { AppendSummaryDeviceLine(line, *record); });
+    std::int64_t calls = 0, seconds = 0, cents = 0;
+    double cost = 0;  // the statement's sum, in device order
+    for (int slot = 0; slot < kDeviceSlots; ++slot) {
+      if (!seen_[slot]) continue;
+      const DeviceRecord& record = records_[slot];
+      lines_.LineWith([&](std::string& line) { AppendSummaryDeviceLine(line, record); });
+      calls += record.callCount;
+      seconds += record.totalDuration;
+      cost += record.totalCost;
+      cents += cents_[slot];
     }
-    const Tally total = totals_.Grand();
+    if (!legacy_) cost = static_cast<double>(cents) / 100;
     lines_.Line(kSingleRule);
-    lines_.LineWith([&](std::string& line) {
-      AppendSummaryTotalLine(line, total.calls, total.cost, total.seconds);
-    });
+    lines_.LineWith([&](std::string& line) { AppendSummaryTotalLine(line, calls, cost, seconds); });
     lines_.Line(kDoubleRule);
     lines_.LineWith([](std::string& line) { AppendClosingLine(line); });
   }
 
-  Currency currency_;
+  bool legacy_;
   TextLines lines_;
-  DeviceTotals totals_;
+  std::array<DeviceRecord, kDeviceSlots> records_{};
+  std::array<bool, kDeviceSlots> seen_{};
+  std::array<std::int64_t, kDeviceSlots> cents_{};
   std::array<std::vector<CallRecord>, kDeviceSlots> calls_;
 };
 
@@ -161,14 +183,15 @@ void WriteTextGroups(const GroupTable& table, const ReportOptions& options, Repo
       if (shown.size() < kGroupKeyWidth) line.append(kGroupKeyWidth - shown.size(), ' ');
       AppendInt(line, row.tally.calls, 4);
       line += kCostGap;
-      AppendCost(line, row.tally.cost, kCostWidth, kCostDecimals);
+      AppendCost(line, static_cast<double>(row.tally.cents) / 100, kCostWidth, kCostDecimals);
       line += kCostGap;
       AppendDuration(line, row.tally.seconds);
     });
   }
   lines.Line(kSingleRule);
   lines.LineWith([&](std::string& line) {
-    AppendSummaryTotalLine(line, table.total.calls, table.total.cost, table.total.seconds);
+    AppendSummaryTotalLine(line, table.total.calls, static_cast<double>(table.total.cents) / 100,
+                           table.total.seconds);
   });
   lines.Line(kDoubleRule);
 }

@@ -1,38 +1,87 @@
 #include "report/totals.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 #include "statement/format.h"
 
-void AppendAmount(std::string& out, double amount) { AppendCost(out, amount, 0, 2); }
+std::int64_t RoundHalfAway(double x) {
+  const double whole = std::trunc(x);
+  const double rest = std::fabs(x - whole);
+  // Within a few units of the last place of a half: the half that a
+  // decimal amount times a power of ten was meant to be.
+  const double tolerance = 1e-9 * std::max(1.0, std::fabs(x));
+  if (std::fabs(rest - 0.5) <= tolerance) return static_cast<std::int64_t>(whole + (x < 0 ? -1 : 1));
+  return static_cast<std::int64_t>(std::round(x));
+}
+
+bool CallAmount(const Pricing& pricing, double costDm, std::int32_t units, std::int64_t& cents) {
+  if (pricing.unitPrice >= 0) {
+    // Whole numbers throughout: units x price (1/100 cent) x (100 % + markup).
+    const __int128 exact = static_cast<__int128>(units) * pricing.unitPrice * (10000 + pricing.markup);
+    constexpr __int128 kPerCent = 1'000'000;
+    const __int128 magnitude = exact < 0 ? -exact : exact;
+    const __int128 rounded = (magnitude + kPerCent / 2) / kPerCent;
+    if (rounded > kMaxCallCents) return false;
+    cents = static_cast<std::int64_t>(exact < 0 ? -rounded : rounded);
+    return true;
+  }
+  double amount = costDm * 100;
+  if (pricing.currency == Currency::kEUR) amount /= kDmPerEuro;
+  if (pricing.markup != 0) amount = amount * (10000 + pricing.markup) / 10000;
+  if (!(std::fabs(amount) <= static_cast<double>(kMaxCallCents))) return false;  // NaN too
+  cents = RoundHalfAway(amount);
+  return true;
+}
+
+char* PutCents(char* out, std::int64_t cents) {
+  // Magnitude as unsigned: the most negative value has none of its own.
+  std::uint64_t magnitude = cents < 0 ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
+  if (cents < 0) *out++ = '-';
+  char digits[24];
+  char* p = digits + sizeof digits;
+  *--p = static_cast<char>('0' + magnitude % 10);
+  magnitude /= 10;
+  *--p = static_cast<char>('0' + magnitude % 10);
+  magnitude /= 10;
+  *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  const auto size = static_cast<std::size_t>(digits + sizeof digits - p);
+  std::memcpy(out, p, size);
+  return out + size;
+}
+
+void AppendCents(std::string& out, std::int64_t cents) {
+  char text[kMaxCentsText];
+  out.append(text, static_cast<std::size_t>(PutCents(text, cents) - text));
+}
 
 void DeviceTotals::Seen(std::uint8_t device) {
   const int slot = device - kFirstDevice;
   if (seen_[slot]) return;
   seen_[slot] = true;
-  records_[slot].device = device;
+  totals_[slot].device = device;
 }
 
-void DeviceTotals::Add(const CallRecord& call, double amount) {
+void DeviceTotals::Add(const CallRecord& call, std::int64_t cents) {
   Seen(call.device);
-  DeviceRecord& record = records_[call.device - kFirstDevice];
-  record.deviceName = call.deviceName;
-  record.totalCost += amount;
-  record.totalDuration += call.duration;
-  record.callCount += 1;
+  DeviceTotal& total = totals_[call.device - kFirstDevice];
+  total.name = call.deviceName;
+  total.tally.Add(cents, call.duration, call.units);
 }
 
-const DeviceRecord* DeviceTotals::Find(int device) const {
+const DeviceTotal* DeviceTotals::Find(int device) const {
   if (!IsTableDevice(device) || !seen_[device - kFirstDevice]) return nullptr;
-  return &records_[device - kFirstDevice];
+  return &totals_[device - kFirstDevice];
 }
 
 Tally DeviceTotals::Grand() const {
   Tally total;
-  for (int device = kFirstDevice; device <= kLastDevice; ++device) {
-    const DeviceRecord* record = Find(device);
-    if (record == nullptr) continue;
-    total.calls += record->callCount;
-    total.cost += record->totalCost;
-    total.seconds += record->totalDuration;
-  }
+  for (int device = kFirstDevice; device <= kLastDevice; ++device)
+    if (const DeviceTotal* found = Find(device)) total.Add(found->tally);
   return total;
 }

@@ -8,49 +8,84 @@
 #include "log/records.h"
 #include "report/options.h"
 
-/// Amounts and running totals of the report.
+/// Amounts of the report, held in whole cents (pfennig) of its currency. A
+/// call's amount is rounded once, half away from zero; every total is the
+/// sum of the amounts it stands for, so a report's lines add up to its
+/// totals in every format.
 
 /// The fixed rate of the euro.
 inline constexpr double kDmPerEuro = 1.95583;
 
-/// A call's cost (DM) in the report's currency, not rounded: amounts are
-/// rounded to the cent, half away from zero, only when written.
-inline double InCurrency(double dm, Currency currency) {
-  return currency == Currency::kEUR ? dm / kDmPerEuro : dm;
-}
+/// The largest amount of one call, in cents: sums of billions of calls
+/// stay exact in 64 bits.
+inline constexpr std::int64_t kMaxCallCents = 1'000'000'000'000;
 
-/// `amount` with two decimals and a point ("0.48", "-1.50").
-void AppendAmount(std::string& out, double amount);
+/// `x` rounded to a whole number, half away from zero. A decimal half that
+/// binary misses (0.145 * 100 is 14.4999...) counts as a half.
+std::int64_t RoundHalfAway(double x);
 
-/// Calls, their unrounded cost and their length, summed.
+/// How a call's amount is made: its logged cost (DM) in the currency, or
+/// its units times a price; then a markup. Fixed for the run.
+struct Pricing {
+  Currency currency = Currency::kDM;
+  std::int64_t unitPrice = -1;  // in 1/10000 of the currency; -1: the logged cost
+  std::int32_t markup = 0;      // in 1/100 percent: 1000 is 10 %
+};
+
+/// The amount of one call in cents; false when it is no number or beyond
+/// kMaxCallCents.
+bool CallAmount(const Pricing& pricing, double costDm, std::int32_t units, std::int64_t& cents);
+
+/// `cents` as currency units with two decimals and a point ("0.48",
+/// "-1.50"), no fill.
+void AppendCents(std::string& out, std::int64_t cents);
+
+/// The same at `out`; needs kMaxCentsText chars. Gives the end.
+inline constexpr std::size_t kMaxCentsText = 24;
+char* PutCents(char* out, std::int64_t cents);
+
+/// Calls, their amounts, length and units, summed.
 struct Tally {
   std::int64_t calls = 0;
-  double cost = 0;
+  std::int64_t cents = 0;
   std::int64_t seconds = 0;
-  void Add(double amount, std::int64_t duration) {
+  std::int64_t units = 0;
+  void Add(std::int64_t amount, std::int64_t duration, std::int64_t callUnits) {
     calls += 1;
-    cost += amount;
+    cents += amount;
     seconds += duration;
+    units += callUnits;
+  }
+  void Add(const Tally& other) {
+    calls += other.calls;
+    cents += other.cents;
+    seconds += other.seconds;
+    units += other.units;
   }
 };
 
-/// The devices seen and their totals, kept as the statement's summary
-/// keeps them: the name of the latest call taken, costs summed in log
-/// order, the grand total summed over the devices 21 to 28.
+/// One device of the report: the name of its latest call taken and its
+/// totals.
+struct DeviceTotal {
+  std::uint8_t device = 0;
+  FixedText<30> name;
+  Tally tally;
+};
+
+/// The devices seen and their totals; the grand total is their sum.
 class DeviceTotals {
  public:
   /// The device has a call in the selection (perhaps one --skip-zero drops).
   void Seen(std::uint8_t device);
-  /// A call taken, `amount` in the report's currency.
-  void Add(const CallRecord& call, double amount);
+  /// A call taken, with its amount in cents.
+  void Add(const CallRecord& call, std::int64_t cents);
 
-  /// Device d's record, or null when it was not seen.
-  const DeviceRecord* Find(int device) const;
-  /// The grand total in the summary's order.
+  /// Device d's totals, or null when it was not seen.
+  const DeviceTotal* Find(int device) const;
   Tally Grand() const;
 
  private:
-  std::array<DeviceRecord, kDeviceSlots> records_{};
+  std::array<DeviceTotal, kDeviceSlots> totals_{};
   std::array<bool, kDeviceSlots> seen_{};
 };
 

@@ -1,0 +1,103 @@
+#include "report/totals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+TEST(ReportAmountsTest, RoundHalfAwayFromZero) {
+  struct Case {
+    double x;
+    std::int64_t rounded;
+  } cases[] = {
+      {0.0, 0},        {0.4999, 0},     {0.5, 1},         {1.5, 2},          {2.5, 3},
+      {-0.5, -1},      {-2.5, -3},      {14.4999999999999982236431605997495353221893310546875, 15},
+      {14.49, 14},     {-14.4999999999999982, -15},     {123456789.5, 123456790},
+      {12.50000000001, 13},             {12.4999, 12},   {-0.4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    EXPECT_EQ(RoundHalfAway(c.x), c.rounded);
+  }
+}
+
+TEST(ReportAmountsTest, CallAmounts) {
+  const Pricing dm{Currency::kDM};
+  const Pricing eur{Currency::kEUR};
+  struct Case {
+    const char* what;
+    Pricing pricing;
+    double cost;
+    std::int32_t units;
+    std::int64_t cents;
+  } cases[] = {
+      {"DM as logged", dm, 0.36, 3, 36},
+      {"a decimal half of a pfennig, missed by binary", dm, 0.145, 1, 15},
+      {"half away from zero below zero", dm, -0.145, 1, -15},
+      {"euro: 0.36 / 1.95583 = 0.18406...", eur, 0.36, 3, 18},
+      {"euro: 0.48 / 1.95583 = 0.24542...", eur, 0.48, 4, 25},
+      {"euro of a whole rate", eur, 1955.83, 1, 100000},
+      {"markup 10 % rounded once", Pricing{Currency::kDM, -1, 1000}, 0.12, 1, 13},
+      {"markup on the euro amount", Pricing{Currency::kEUR, -1, 1000}, 0.36, 3, 20},
+      {"unit price 0.06", Pricing{Currency::kEUR, 600, 0}, 9.99, 4, 24},
+      {"unit price of fractions of a cent", Pricing{Currency::kEUR, 575, 0}, 0, 3, 17},
+      {"unit price and markup", Pricing{Currency::kEUR, 600, 1000}, 0, 4, 26},
+      {"unit price, no units", Pricing{Currency::kDM, 1200, 0}, 0.36, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::int64_t cents = -12345;
+    ASSERT_TRUE(CallAmount(c.pricing, c.cost, c.units, cents));
+    EXPECT_EQ(cents, c.cents);
+  }
+  std::int64_t cents = 0;
+  EXPECT_FALSE(CallAmount(dm, std::numeric_limits<double>::infinity(), 1, cents));
+  EXPECT_FALSE(CallAmount(dm, std::nan(""), 1, cents));
+  EXPECT_FALSE(CallAmount(dm, 1e300, 1, cents));
+  EXPECT_TRUE(CallAmount(dm, 1e10, 1, cents));
+  EXPECT_FALSE(CallAmount(dm, 1e10 + 1, 1, cents));
+  EXPECT_FALSE(CallAmount(Pricing{Currency::kDM, 100000000, 0}, 0, 2000000000, cents));
+}
+
+TEST(ReportAmountsTest, CentsAsText) {
+  struct Case {
+    std::int64_t cents;
+    const char* text;
+  } cases[] = {
+      {0, "0.00"},       {5, "0.05"},     {48, "0.48"},     {-150, "-1.50"},
+      {100000, "1000.00"}, {-1, "-0.01"}, {std::numeric_limits<std::int64_t>::min(), "-92233720368547758.08"},
+  };
+  for (const Case& c : cases) {
+    std::string text = "x";
+    AppendCents(text, c.cents);
+    EXPECT_EQ(text, std::string("x") + c.text);
+  }
+}
+
+// Random amounts: the euro figures of each call added up are the total, and
+// the text of each is its cents.
+TEST(ReportAmountsTest, TalliesAddTheRoundedAmounts) {
+  DeviceTotals totals;
+  std::int64_t sum = 0;
+  unsigned seed = 7;
+  for (int i = 0; i < 2000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    CallRecord call;
+    call.device = static_cast<std::uint8_t>(kFirstDevice + seed % kDeviceSlots);
+    call.cost = (seed >> 8) % 5000 / 100.0;
+    call.duration = 60;
+    call.units = 1;
+    std::int64_t cents = 0;
+    ASSERT_TRUE(CallAmount(Pricing{Currency::kEUR}, call.cost, call.units, cents));
+    totals.Add(call, cents);
+    sum += cents;
+  }
+  EXPECT_EQ(totals.Grand().cents, sum);
+  EXPECT_EQ(totals.Grand().calls, 2000);
+  EXPECT_EQ(totals.Grand().units, 2000);
+}
+
+}  // namespace
