@@ -89,6 +89,7 @@ python3 "$here/bench.py" \
   --awk-script "$here/calls.awk" \
   --expected-statement "$here/expected-statement.sha256" \
   --expected-log "$here/expected-log.sha256" \
+  --names-dir "$build/names" \
   --runs "${BENCH_RUNS:-9}" "${extra[@]}"
 
 if [ "${BENCH_BIG_RSS:-0}" = 1 ] && [ -x /usr/bin/time ]; then

@@ -279,11 +279,31 @@ TEST_F(ReportOutputFileTest, FailedRunKeepsTheOldFileAndLeavesNoOther) {
 
 TEST_F(ReportOutputFileTest, LogIsNeverItsOwnReport) {
   const std::string log = ReadFileBytes(dir + "/calls.log");
-  const ReportRun run = RunReportProgram({"-o", "calls.log", "-f", "csv", "calls.log"}, dir);
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.err, "kostbuch-report: calls.log: ist eine der Logdateien und wird nicht ersetzt\n");
-  EXPECT_EQ(ReadFileBytes(dir + "/calls.log"), log);
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"calls.log", "out.csv"}));
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  // Standard input is redirected from calls.log in each case.
+  const Case cases[] = {
+      {"the log by its path", {"-o", "calls.log", "-f", "csv", "calls.log"}},
+      {"standard input as the only log", {"-o", "calls.log", "-f", "csv"}},
+      {"standard input named -", {"-f", "csv", "-o", "calls.log", "-"}},
+      {"standard input among other logs", {"-o", "calls.log", "out.csv", "-"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReportRun run = RunReportProgramReading(c.args, dir, dir + "/calls.log");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "kostbuch-report: calls.log: ist eine der Logdateien und wird nicht ersetzt\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadFileBytes(dir + "/calls.log"), log);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"calls.log", "out.csv"}));
+  }
+  // A log redirected to standard input that is not read may be replaced.
+  const ReportRun run = RunReportProgramReading({"-f", "csv", "-d", "22", "-o", "calls.log", "out.csv"},
+                                                dir, dir + "/calls.log");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(ReadFileBytes(dir + "/calls.log"), kCsvHeader);
 }
 
 TEST_F(ReportOutputFileTest, UnwritableTargetIsAFileError) {

@@ -1,10 +1,13 @@
-// kostbuch-report on a file system that tells letter case apart, and with
-// targets that are no regular files.
+// kostbuch-report on a file system that tells letter case apart, with
+// targets that are no regular files, and with standard streams that are
+// closed or full.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "program_runner.h"
 #include "report_runner.h"
@@ -12,6 +15,7 @@
 namespace {
 
 const std::string kCall = "02.03.95 10:30:00   22 'Fax' '0891', 1 Einheiten, 0,12, Dauer 00:00:40 Gespr\x84" "chsende\r\n";
+const std::string kBadLine = "kaputt\r\n";
 const std::string kCsv =
     "device,device_name,date,time,number,cost,currency,seconds,length,log,line\r\n"
     "22,Fax,1995-03-02,10:30:00,0891,0.12,DM,40,00:00:40,calls.log,1\r\n";
@@ -48,6 +52,70 @@ TEST(ReportPathsTest, FullDeviceIsAWriteError) {
   ReportRun run = RunReportProgram({"-o", "/dev/full", "calls.log"}, dir);
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.err, "kostbuch-report: /dev/full: Schreibfehler: No space left on device\n");
+}
+
+// Runs kostbuch-report through the shell, which adds `redirections`; the
+// words follow the program. Standard error goes to "err" in `dir` unless
+// the redirections say otherwise.
+ProgramResult RunReportInShell(const std::string& dir, const std::string& redirections,
+                               const std::vector<std::string>& words) {
+  std::vector<std::string> args = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>err " + redirections,
+                                   ReportPath()};
+  args.insert(args.end(), words.begin(), words.end());
+  return RunProgram(args, "", dir);
+}
+
+TEST(ReportStreamsTest, ClosedStandardStreamNeverGetsAFileOfTheRun) {
+  const std::string dir = MakeTempDir();
+  WriteFileBytes(dir + "/calls.log", kBadLine + kCall);
+  struct Case {
+    std::string closing;
+    std::string err;  // what reaches the file "err"
+  };
+  const std::string kCsvAfterBadLine =
+      "device,device_name,date,time,number,cost,currency,seconds,length,log,line\r\n"
+      "22,Fax,1995-03-02,10:30:00,0891,0.12,DM,40,00:00:40,calls.log,2\r\n";
+  const std::string warning = "kostbuch-report: calls.log:1: fehlerhafte Zeile: kein Datum tt.mm.jj am Anfang\n";
+  const Case cases[] = {
+      {"2>&-", ""},
+      {">&-", warning},
+      {"<&-", warning},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.closing);
+    unlink((dir + "/out.csv").c_str());
+    const ProgramResult r = RunReportInShell(dir, c.closing, {"-f", "csv", "-o", "out.csv", "calls.log"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(ReadFileBytes(dir + "/err"), c.err);
+    EXPECT_EQ(ReadFileBytes(dir + "/out.csv"), kCsvAfterBadLine);
+  }
+}
+
+TEST(ReportStreamsTest, FailedWriteOfAnyOutputIsAFileError) {
+  const std::string dir = MakeTempDir();
+  WriteFileBytes(dir + "/calls.log", kCall);
+  WriteFileBytes(dir + "/bad.log", kBadLine);
+  const std::string full = "kostbuch-report: Standardausgabe: Schreibfehler: No space left on device\n";
+  struct Case {
+    const char* name;
+    std::string redirections;
+    std::vector<std::string> words;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"help", ">/dev/full", {"--help"}, full},
+      {"version", ">/dev/full", {"--version"}, full},
+      {"report", ">/dev/full", {"-f", "csv", "calls.log"}, full},
+      {"a warning", "2>/dev/full", {"-o", "out.txt", "bad.log"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(dir + "/err", "");
+    const ProgramResult r = RunReportInShell(dir, c.redirections, c.words);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(ReadFileBytes(dir + "/err"), c.err);
+  }
 }
 
 }  // namespace

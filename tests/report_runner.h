@@ -18,6 +18,10 @@ struct ReportRun {
 ReportRun RunReportProgram(const std::vector<std::string>& args, const std::string& workDir,
                            const std::string& input = {});
 
+/// The same with standard input read from the file at `inputPath`.
+ReportRun RunReportProgramReading(const std::vector<std::string>& args, const std::string& workDir,
+                                  const std::string& inputPath);
+
 /// Path of the built kostbuch-report.
 std::string ReportPath();
 

@@ -14,11 +14,17 @@ ReportRun RunReportProgram(const std::vector<std::string>& args, const std::stri
                            const std::string& input) {
   const std::string io = MakeTempDir();
   WriteFileBytes(io + "/in", input);
+  return RunReportProgramReading(args, workDir, io + "/in");
+}
+
+ReportRun RunReportProgramReading(const std::vector<std::string>& args, const std::string& workDir,
+                                  const std::string& inputPath) {
+  const std::string io = MakeTempDir();
   const std::string program = ReportPath();
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    const int in = open((io + "/in").c_str(), O_RDONLY);
+    const int in = open(inputPath.c_str(), O_RDONLY);
     const int out = open((io + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open((io + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0) _exit(125);

@@ -29,7 +29,13 @@ ReportRun RunReportProgram(const std::vector<std::string>& args, const std::stri
                            const std::string& input) {
   const std::string io = MakeTempDir();
   WriteFileBytes(io + "/in", input);
-  HANDLE in = Inheritable(io + "/in", false);
+  return RunReportProgramReading(args, workDir, io + "/in");
+}
+
+ReportRun RunReportProgramReading(const std::vector<std::string>& args, const std::string& workDir,
+                                  const std::string& inputPath) {
+  const std::string io = MakeTempDir();
+  HANDLE in = Inheritable(inputPath, false);
   HANDLE out = Inheritable(io + "/out", true);
   HANDLE err = Inheritable(io + "/err", true);
   const std::wstring application = Utf16FromUtf8(ReportPath());

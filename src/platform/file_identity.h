@@ -15,4 +15,8 @@ bool SameRegularFile(std::string_view a, std::string_view b);
 /// written), as kostbuch-report takes them.
 bool SameExactFile(std::string_view a, std::string_view b);
 
+/// Whether `path` (taken exactly as given) names the regular file that
+/// standard input reads, by the same test.
+bool IsStandardInputFile(std::string_view path);
+
 #endif  // KOSTBUCH_PLATFORM_FILE_IDENTITY_H_

@@ -14,15 +14,8 @@ struct Identity {
   DWORD indexLow = 0;
 };
 
-// Opened for no access at all, so that no sharing mode is in the way; the
-// open follows symbolic links itself.
-Identity IdentityOf(const std::wstring& path) {
+Identity IdentityOfHandle(HANDLE handle) {
   Identity identity;
-  HANDLE handle = CreateFileW(
-      path.c_str(), 0,
-      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return identity;
   BY_HANDLE_FILE_INFORMATION info;
   if (GetFileType(handle) == FILE_TYPE_DISK &&
       GetFileInformationByHandle(handle, &info) &&
@@ -30,6 +23,18 @@ Identity IdentityOf(const std::wstring& path) {
     identity = {true, info.dwVolumeSerialNumber, info.nFileIndexHigh,
                 info.nFileIndexLow};
   }
+  return identity;
+}
+
+// Opened for no access at all, so that no sharing mode is in the way; the
+// open follows symbolic links itself.
+Identity IdentityOf(const std::wstring& path) {
+  HANDLE handle = CreateFileW(
+      path.c_str(), 0,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return Identity();
+  const Identity identity = IdentityOfHandle(handle);
   CloseHandle(handle);
   return identity;
 }
@@ -48,4 +53,10 @@ bool SameRegularFile(std::string_view a, std::string_view b) {
 
 bool SameExactFile(std::string_view a, std::string_view b) {
   return SameFile(IdentityOf(Utf16FromUtf8(a)), IdentityOf(Utf16FromUtf8(b)));
+}
+
+bool IsStandardInputFile(std::string_view path) {
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  if (input == nullptr || input == INVALID_HANDLE_VALUE) return false;
+  return SameFile(IdentityOfHandle(input), IdentityOf(Utf16FromUtf8(path)));
 }

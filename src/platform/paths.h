@@ -19,7 +19,9 @@ bool PathExists(std::string_view path);
 
 /// The file system path of an existing entry: each component is the entry
 /// of exactly that name, else the first (in byte order) equal to it
-/// ignoring ASCII case; components without a match stay as written.
+/// ignoring ASCII case; components without a match stay as written. A
+/// name that exists as written is taken without listing its folder, and a
+/// folder's listing is kept while its modification and change times stay.
 std::string ResolveExisting(std::string_view path);
 
 /// The file system path at which a file is to be created: the directory as

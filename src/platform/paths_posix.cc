@@ -1,8 +1,11 @@
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/paths.h"
@@ -56,27 +59,77 @@ struct DirCloser {
   }
 };
 
+// The names of one folder as it was listed, kept while the folder's times
+// stay: a run asks about the same folders several times, and listing a
+// large one costs far more than the one fstat that checks it.
+struct Listing {
+  dev_t device;
+  ino_t inode;
+  timespec modified;
+  timespec changed;
+  std::vector<std::string> names;
+};
+
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The names in `directory` ("" is the current one), or nullptr when it
+// cannot be read.
+const std::vector<std::string>* ListFolder(const std::string& directory) {
+  static std::vector<Listing> listings;
+  const int fd = open(directory.empty() ? "." : directory.c_str(),
+                      O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  DirCloser dir{fdopendir(fd)};
+  if (dir.dir == nullptr) {
+    close(fd);
+    return nullptr;
+  }
+  struct stat info;
+  if (fstat(fd, &info) != 0) return nullptr;
+  Listing* listing = nullptr;
+  for (Listing& known : listings) {
+    if (known.device == info.st_dev && known.inode == info.st_ino) listing = &known;
+  }
+  if (listing != nullptr && SameTime(listing->modified, info.st_mtim) &&
+      SameTime(listing->changed, info.st_ctim))
+    return &listing->names;
+  if (listing == nullptr) listing = &listings.emplace_back();
+  *listing = Listing{info.st_dev, info.st_ino, info.st_mtim, info.st_ctim, {}};
+  while (const dirent* entry = readdir(dir.dir)) listing->names.emplace_back(entry->d_name);
+  return &listing->names;
+}
+
+// True when `directory` holds an entry of exactly `name`, of any kind.
+bool EntryExists(const std::string& directory, std::string_view name) {
+  std::string path = directory;
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += name;
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
 // The entry of `directory` that stands for `name`: the one of exactly that
 // name, else the first in byte order equal to it ignoring case; empty when
-// there is none or the directory cannot be read.
+// there is none or the directory cannot be read. A name that exists as
+// written needs no listing.
 std::string FindEntry(const std::string& directory, std::string_view name) {
-  DirCloser dir{opendir(directory.empty() ? "." : directory.c_str())};
-  if (dir.dir == nullptr) return {};
-  std::string best;
-  while (const dirent* entry = readdir(dir.dir)) {
-    std::string_view entryName = entry->d_name;
-    if (entryName == name) return std::string(entryName);
+  if (EntryExists(directory, name)) return std::string(name);
+  const std::vector<std::string>* names = ListFolder(directory);
+  if (names == nullptr) return {};
+  const std::string* best = nullptr;
+  for (const std::string& entryName : *names) {
     if (EqualIgnoringCase(entryName, name) &&
-        (best.empty() || entryName < best)) {
-      best = entryName;
+        (best == nullptr || entryName < *best)) {
+      best = &entryName;
     }
   }
-  return best;
+  return best == nullptr ? std::string() : *best;
 }
 
 std::string Resolve(std::string_view path) {
-  std::string resolved;
-  if (!path.empty() && IsSeparator(path.front())) resolved = "/";
+  std::string resolved(!path.empty() && IsSeparator(path.front()) ? 1 : 0, '/');
   std::size_t start = 0;
   while (start < path.size()) {
     std::size_t end = start;
@@ -117,10 +170,13 @@ bool PathExists(std::string_view path) {
   std::string directory = lastSeparator == std::string_view::npos
                               ? "."
                               : Resolve(path.substr(0, lastSeparator + 1));
-  DirCloser dir{opendir(directory.c_str())};
-  if (dir.dir == nullptr) return false;
-  while (const dirent* entry = readdir(dir.dir)) {
-    if (WildcardMatch(pattern, entry->d_name)) return true;
+  if (pattern.find_first_of("*?") == std::string_view::npos &&
+      EntryExists(directory, pattern))
+    return true;
+  const std::vector<std::string>* names = ListFolder(directory);
+  if (names == nullptr) return false;
+  for (const std::string& name : *names) {
+    if (WildcardMatch(pattern, name)) return true;
   }
   return false;
 }

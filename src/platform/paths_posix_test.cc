@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,6 +104,19 @@ TEST(ResolveForCreateTest, ReusesAnEntryOfTheSameNameElseKeepsTheName) {
   for (const ResolveCase& c : cases) {
     EXPECT_EQ(ResolveForCreate(c.path), c.resolved) << c.path;
   }
+}
+
+TEST(ResolveExistingTest, SeesEntriesAddedAfterTheFolderWasListed) {
+  const std::string r = MakeTempDir();
+  EXPECT_EQ(ResolveExisting(r + "/NEU.TXT"), r + "/NEU.TXT");
+  EXPECT_FALSE(PathExists(r + "/NEU.*"));
+  WriteFileBytes(r + "/Neu.txt", "neu");
+  // Time stamps may be coarser than the two steps; the folder's own times
+  // are what tells a kept listing that it is out of date.
+  const timespec later[2] = {{1, 0}, {1, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, r.c_str(), later, 0), 0);
+  EXPECT_EQ(ResolveExisting(r + "/NEU.TXT"), r + "/Neu.txt");
+  EXPECT_TRUE(PathExists(r + "/NEU.*"));
 }
 
 struct ExistsCase {

@@ -4,6 +4,7 @@
 #include "report/html_report.h"
 #include "report/json_report.h"
 #include "report/text_report.h"
+#include "report/value_names.h"
 
 namespace {
 
@@ -20,7 +21,5 @@ constexpr ReportFormat kFormats[] = {
 const std::span<const ReportFormat> kReportFormats{kFormats};
 
 const ReportFormat* FindReportFormat(std::string_view name) {
-  for (const ReportFormat& format : kReportFormats)
-    if (format.name == name) return &format;
-  return nullptr;
+  return FindByName(kReportFormats, name);
 }

@@ -15,7 +15,7 @@ class ReportOutput;
 class ReportWriter;
 
 struct ReportFormat {
-  std::string_view name;  // the word --format takes
+  std::string_view name;  // the word --format takes, in any letter case
   std::string_view help;  // its entry in --format's help
   /// The writer of the calls as they are read.
   std::unique_ptr<ReportWriter> (*makeWriter)(const ReportOptions& options, ReportOutput& out);
@@ -27,7 +27,7 @@ struct ReportFormat {
 /// Every format, in the order the help lists them; the first is the default.
 extern const std::span<const ReportFormat> kReportFormats;
 
-/// The format called `name`; null for none.
+/// The format called `name` in any letter case; null for none.
 const ReportFormat* FindReportFormat(std::string_view name);
 
 #endif  // KOSTBUCH_REPORT_FORMATS_H_

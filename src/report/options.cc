@@ -7,6 +7,7 @@
 
 #include "platform/cp850.h"
 #include "report/dates.h"
+#include "report/value_names.h"
 
 namespace {
 
@@ -36,12 +37,49 @@ void GermanLabels(CLI::App& app) {
   app.formatter(formatter);
 }
 
+// The words --group-by and --currency take, in any letter case.
 template <typename T>
-std::optional<T> FromName(std::string_view text,
-                          std::initializer_list<std::pair<std::string_view, T>> names) {
-  for (const auto& [name, value] : names)
-    if (name == text) return value;
-  return std::nullopt;
+struct Named {
+  std::string_view name;
+  T value;
+};
+
+constexpr Named<GroupBy> kGroupKeys[] = {
+    {"device", GroupBy::kDevice},
+    {"number", GroupBy::kNumber},
+    {"month", GroupBy::kMonth},
+    {"day", GroupBy::kDay},
+};
+
+constexpr Named<Currency> kCurrencies[] = {
+    {"DM", Currency::kDM},
+    {"EUR", Currency::kEUR},
+};
+
+template <typename T, std::size_t N>
+std::optional<T> FromName(const Named<T> (&names)[N], std::string_view word) {
+  const Named<T>* row = FindByName(std::span<const Named<T>>(names), word);
+  if (row == nullptr) return std::nullopt;
+  return row->value;
+}
+
+template <typename T, std::size_t N>
+std::string_view NameOf(const Named<T> (&names)[N], T value) {
+  for (const Named<T>& row : names)
+    if (row.value == value) return row.name;
+  return "";
+}
+
+// One field of every row, joined: "a, b, c", or "a, b oder c" with `last`.
+template <typename Rows, typename Field>
+std::string Join(const Rows& rows, Field field, std::string_view last = ", ") {
+  std::string text;
+  const std::size_t count = std::size(rows);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) text += i + 1 == count ? last : ", ";
+    text += rows[i].*field;
+  }
+  return text;
 }
 
 ParsedCommandLine Usage(std::string text) {
@@ -67,26 +105,6 @@ bool ParseDevices(std::string_view text, std::uint8_t& bits) {
   }
 }
 
-// --format's help: "text (Vorgabe), csv, json, jsonl oder html".
-std::string FormatHelp() {
-  std::string help;
-  for (std::size_t i = 0; i < kReportFormats.size(); ++i) {
-    if (i > 0) help += i + 1 == kReportFormats.size() ? " oder " : ", ";
-    help += kReportFormats[i].help;
-  }
-  return help;
-}
-
-// The formats for a message: "text, csv, json, jsonl, html".
-std::string FormatNames() {
-  std::string names;
-  for (const ReportFormat& format : kReportFormats) {
-    if (!names.empty()) names += ", ";
-    names += format.name;
-  }
-  return names;
-}
-
 // CLI11's own errors, in German. Its texts name the option first.
 std::string GermanParseError(const CLI::ParseError& error) {
   std::string what = error.what();
@@ -99,20 +117,9 @@ std::string GermanParseError(const CLI::ParseError& error) {
 
 }  // namespace
 
-std::string_view GroupByName(GroupBy groupBy) {
-  switch (groupBy) {
-    case GroupBy::kNone: return "";
-    case GroupBy::kDevice: return "device";
-    case GroupBy::kNumber: return "number";
-    case GroupBy::kMonth: return "month";
-    case GroupBy::kDay: return "day";
-  }
-  return "";
-}
+std::string_view GroupByName(GroupBy groupBy) { return NameOf(kGroupKeys, groupBy); }
 
-std::string_view CurrencyName(Currency currency) {
-  return currency == Currency::kEUR ? "EUR" : "DM";
-}
+std::string_view CurrencyName(Currency currency) { return NameOf(kCurrencies, currency); }
 
 ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) {
   CLI::App app{std::string(kDescription), "kostbuch-report"};
@@ -137,10 +144,11 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) 
   app.add_option("-n,--number", number, "nur gewählte Nummern, die so beginnen")
       ->option_text("ANFANG");
   app.add_flag("-z,--skip-zero", skipZero, "Anrufe mit Kosten 0.00 weglassen");
-  app.add_option("-f,--format", format, FormatHelp())
+  app.add_option("-f,--format", format, Join(kReportFormats, &ReportFormat::help, " oder "))
       ->option_text("FORMAT");
   app.add_option("-g,--group-by", groupBy,
-                 "eine Zeile je Gruppe statt je Anruf: device, number, month oder day")
+                 "eine Zeile je Gruppe statt je Anruf: " +
+                     Join(kGroupKeys, &Named<GroupBy>::name, " oder "))
       ->option_text("GRUPPE");
   app.add_option("-t,--top", top, "nur die N teuersten Gruppen (mit --group-by)")
       ->option_text("N");
@@ -185,14 +193,14 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) 
 
   options.format = FindReportFormat(format);
   if (options.format == nullptr)
-    return Usage("unbekanntes Format: " + format + " (" + FormatNames() + ")");
+    return Usage("unbekanntes Format: " + format + " (" +
+                 Join(kReportFormats, &ReportFormat::name) + ")");
 
   if (!groupBy.empty()) {
-    const auto value = FromName<GroupBy>(groupBy, {{"device", GroupBy::kDevice},
-                                                   {"number", GroupBy::kNumber},
-                                                   {"month", GroupBy::kMonth},
-                                                   {"day", GroupBy::kDay}});
-    if (!value) return Usage("unbekannte Gruppe: " + groupBy + " (device, number, month, day)");
+    const std::optional<GroupBy> value = FromName(kGroupKeys, groupBy);
+    if (!value)
+      return Usage("unbekannte Gruppe: " + groupBy + " (" + Join(kGroupKeys, &Named<GroupBy>::name) +
+                   ")");
     options.groupBy = *value;
   }
   if (!top.empty()) {
@@ -206,9 +214,10 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) 
     options.top = n;
   }
 
-  const auto currencyValue =
-      FromName<Currency>(currency, {{"DM", Currency::kDM}, {"EUR", Currency::kEUR}});
-  if (!currencyValue) return Usage("unbekannte Währung: " + currency + " (DM, EUR)");
+  const std::optional<Currency> currencyValue = FromName(kCurrencies, currency);
+  if (!currencyValue)
+    return Usage("unbekannte Währung: " + currency + " (" +
+                 Join(kCurrencies, &Named<Currency>::name) + ")");
   options.currency = *currencyValue;
 
   // --legacy is the default format's old form: the console program's statement.

@@ -49,6 +49,33 @@ TEST(ReportOptionsTest, LongShortAndEqualsFormsAgree) {
   }
 }
 
+TEST(ReportOptionsTest, ValuesAreTakenInAnyLetterCase) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string_view format;
+    GroupBy groupBy;
+    Currency currency;
+  };
+  const Case cases[] = {
+      {{"-f", "CSV"}, "csv", GroupBy::kNone, Currency::kDM},
+      {{"--format=Html"}, "html", GroupBy::kNone, Currency::kDM},
+      {{"-fJSONL"}, "jsonl", GroupBy::kNone, Currency::kDM},
+      {{"-c", "eur"}, "text", GroupBy::kNone, Currency::kEUR},
+      {{"--currency=Dm"}, "text", GroupBy::kNone, Currency::kDM},
+      {{"-g", "NUMBER"}, "text", GroupBy::kNumber, Currency::kDM},
+      {{"--group-by=Month", "-f", "Json", "-c", "eUr"}, "json", GroupBy::kMonth, Currency::kEUR},
+      {{"--legacy", "-f", "TEXT", "-c", "dm"}, "text", GroupBy::kNone, Currency::kDM},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words.front() + (c.words.size() > 1 ? " " + c.words[1] : ""));
+    const ParsedCommandLine parsed = ParseReportCommandLine(c.words);
+    ASSERT_EQ(parsed.action, Action::kRun) << parsed.text;
+    EXPECT_EQ(parsed.options.format->name, c.format);
+    EXPECT_EQ(parsed.options.groupBy, c.groupBy);
+    EXPECT_EQ(parsed.options.currency, c.currency);
+  }
+}
+
 TEST(ReportOptionsTest, DateOptionsNarrowEachOther) {
   const ParsedCommandLine parsed =
       ParseReportCommandLine({"--from", "10.03.95", "--month", "1995-03", "--to", "1995-04-30"});
@@ -66,6 +93,7 @@ TEST(ReportOptionsTest, NumberPrefixIsTakenInTheLogsCodePage) {
 TEST(ReportOptionsTest, UsageErrors) {
   const std::vector<std::vector<std::string>> bad = {
       {"--format", "xml"},        {"--group-by", "week"},     {"--currency", "USD"},
+      {"--format", "csv "},       {"--group-by", "days"},     {"--currency", "EURO"},
       {"--top", "0", "-g", "day"}, {"--top", "x", "-g", "day"}, {"--top", "3"},
       {"--device", "20"},         {"--device", "21,"},        {"--device", "2a"},
       {"--month", "1995-13"},     {"--from", "1995-02-30"},   {"--to", "tomorrow"},

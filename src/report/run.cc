@@ -6,6 +6,7 @@
 #include "platform/error_text.h"
 #include "platform/file_identity.h"
 #include "platform/standard_handles.h"
+#include "platform/standard_streams.h"
 #include "report/exit_codes.h"
 #include "report/options.h"
 #include "report/output.h"
@@ -16,29 +17,37 @@ namespace {
 
 constexpr std::string_view kProgram = "kostbuch-report: ";
 
+// A message that could not be written still fails the run: a script must
+// not take a run for clean whose warnings were lost.
+bool g_tellFailed = false;
+
 void Tell(std::string_view text) {
   std::string line(kProgram);
   line += text;
   line += '\n';
-  WriteToFile(StandardErrorHandle(), line.data(), line.size());
+  if (WriteToFile(StandardErrorHandle(), line.data(), line.size()) != 0) g_tellFailed = true;
 }
 
-void Print(std::string_view text) { WriteToFile(StandardOutputHandle(), text.data(), text.size()); }
+void TellWriteError(const std::string& target, int error) {
+  Tell(target + ": Schreibfehler: " + SystemErrorText(error));
+}
+
+int Print(std::string_view text) {
+  if (const int error = WriteToFile(StandardOutputHandle(), text.data(), text.size()); error != 0) {
+    TellWriteError("Standardausgabe", error);
+    return kReportFileError;
+  }
+  return kReportDone;
+}
 
 void Warn(const BadLine& bad) {
   Tell(std::string(bad.log) + ":" + std::to_string(bad.line) + ": " + bad.reason);
 }
 
-}  // namespace
-
-int RunReport(int argc, char** argv) { return RunReportWith(Utf8Arguments(argc, argv)); }
-
-int RunReportWith(const std::vector<std::string>& words) {
-  const ParsedCommandLine parsed = ParseReportCommandLine(words);
+int RunParsed(const ParsedCommandLine& parsed) {
   switch (parsed.action) {
     case ParsedCommandLine::Action::kPrint:
-      Print(parsed.text);
-      return kReportDone;
+      return Print(parsed.text);
     case ParsedCommandLine::Action::kUsage:
       Tell(parsed.text);
       Tell("\"kostbuch-report --help\" zeigt alle Optionen.");
@@ -49,9 +58,11 @@ int RunReportWith(const std::vector<std::string>& words) {
   const ReportOptions& options = parsed.options;
 
   // The report would be renamed over a log it reads: refused before any
-  // file is touched.
+  // file is touched. Standard input ("-") is the file it is redirected from.
   for (const std::string& log : options.logs) {
-    if (!options.outputPath.empty() && log != "-" && SameExactFile(log, options.outputPath)) {
+    if (options.outputPath.empty()) break;
+    if (log == "-" ? IsStandardInputFile(options.outputPath)
+                   : SameExactFile(log, options.outputPath)) {
       Tell(options.outputPath + ": ist eine der Logdateien und wird nicht ersetzt");
       return kReportFileError;
     }
@@ -80,9 +91,24 @@ int RunReportWith(const std::vector<std::string>& words) {
   }
   writer->Finish();
   if (const int error = out.Finish(); error != 0) {
-    const std::string target = options.outputPath.empty() ? "Standardausgabe" : options.outputPath;
-    Tell(target + ": Schreibfehler: " + SystemErrorText(error));
+    TellWriteError(options.outputPath.empty() ? "Standardausgabe" : options.outputPath, error);
     return kReportFileError;
   }
   return kReportDone;
 }
+
+}  // namespace
+
+int RunReport(int argc, char** argv) {
+  // Before any file is opened, so that none takes the place of a closed
+  // standard stream and gets the messages.
+  EnsureStandardStreams();
+  return RunReportWith(Utf8Arguments(argc, argv));
+}
+
+int RunReportWith(const std::vector<std::string>& words) {
+  g_tellFailed = false;
+  const int code = RunParsed(ParseReportCommandLine(words));
+  return code == kReportDone && g_tellFailed ? kReportFileError : code;
+}
+

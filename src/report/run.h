@@ -6,7 +6,8 @@
 
 /// The whole run of kostbuch-report: the command line, the logs, the
 /// report. Never asks and never waits; warnings and errors go to standard
-/// error as "kostbuch-report: ...". Returns the exit code.
+/// error as "kostbuch-report: ...". Returns the exit code; a write that
+/// fails on any output (the report, help, warnings) makes it a file error.
 int RunReport(int argc, char** argv);
 
 /// The same with the words after the program name already in UTF-8.
