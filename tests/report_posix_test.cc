@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process_posix.h"
 #include "program_runner.h"
 #include "report_runner.h"
 
@@ -52,6 +53,26 @@ TEST(ReportPathsTest, FullDeviceIsAWriteError) {
   ReportRun run = RunReportProgram({"-o", "/dev/full", "calls.log"}, dir);
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.err, "kostbuch-report: /dev/full: Schreibfehler: No space left on device\n");
+}
+
+TEST(ReportPathsTest, NoLogAtATerminalIsAUsageError) {
+  // At a terminal the report would wait for typing: it says a log is
+  // needed instead. Standard input that is no terminal is read.
+  PtyChild child = StartInPty([] {
+    const std::string program = ReportPath();
+    execl(program.c_str(), program.c_str(), "-f", "csv", static_cast<char*>(nullptr));
+    return 127;
+  });
+  const int status = FinishChild(child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(child.output,
+            "kostbuch-report: keine Logdatei angegeben (LOG, oder \"-\" f\xC3\xBCr die Standardeingabe)\r\n"
+            "kostbuch-report: \"kostbuch-report --help\" zeigt alle Optionen.\r\n");
+  const ReportRun run = RunReportProgram({"-f", "csv"}, MakeTempDir(), kCall);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "device,device_name,date,time,number,cost,currency,seconds,length,log,line\r\n"
+                     "22,Fax,1995-03-02,10:30:00,0891,0.12,DM,40,00:00:40,-,1\r\n");
 }
 
 // Runs kostbuch-report through the shell, which adds `redirections`; the

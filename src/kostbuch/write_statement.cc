@@ -3,10 +3,9 @@
 #include "kostbuch/dialogue.h"
 #include "kostbuch/output.h"
 #include "log/records.h"
+#include "statement/compose.h"
 #include "statement/format.h"
-#include "statement/layout.h"
 #include "statement/listing.h"
-#include "statement/summary.h"
 
 namespace {
 
@@ -14,67 +13,54 @@ namespace {
 // line, is a multiple of this.
 constexpr std::uint32_t kDotInterval = 30;
 
-// The section of `record`; see WriteDeviceListing.
-void WriteSection(OutLinesInPlace& lines, const DeviceRecord& record) {
-  lines.Line(ListingHeading(record));
-  lines.Line(kDoubleRule);
-  lines.Line(kListingColumnHeader);
-  lines.Line(kSingleRule);
-  std::uint32_t runningNumber = 1;
-  // Lines until the advanced running number is the next multiple.
-  std::uint32_t untilDot = kDotInterval - 1;
-  for (const CallRecord* call = record.firstCall; call != nullptr;
-       call = call->next) {
-    if (char* end = PutListingCallLine(lines.Next(), runningNumber, *call)) {
-      lines.EndLine(end);
-    } else {
-      lines.LineWith([runningNumber, call](std::string& out) {
-        AppendListingCallLine(out, runningNumber, *call);
-      });
-    }
-    ++runningNumber;
-    if (--untilDot == 0) {
-      Say(".");
-      untilDot = kDotInterval;
-    }
+// The statement's lines straight into the file's buffer, with the console's
+// progress around them.
+class StatementLines : public StatementSink<StatementLines> {
+ public:
+  explicit StatementLines(RunState& state) : lines_(state, kCallLineRoom) {}
+
+  void Line(std::string_view text) { lines_.Line(text); }
+  // Built aside and copied in place: OutLinesInPlace::LineWith would fill
+  // the buffer's room again behind the line.
+  template <typename Append>
+  void LineWith(Append&& append) {
+    line_.clear();
+    append(line_);
+    lines_.Line(line_);
   }
-  lines.Line(kSingleRule);
-  lines.Line(ListingTotalLine(record));
-  lines.Line(kDoubleRule);
-  lines.Line({});
-}
+  char* CallLineRoom() const { return lines_.Next(); }
+  void EndCallLine(char* end) { lines_.EndLine(end); }
+
+  static constexpr std::uint32_t kMarkEvery = kDotInterval;
+  void Mark() { Say("."); }
+  void SectionBegins(const DeviceRecord& record) {
+    Say("Ger\x84t " + IntToText(record.device) + " ");
+  }
+  void SectionEnds() { SayLine(); }
+  void SummaryBegins() {
+    SayLine();
+    SayLine("Schreibe Gesamtstatistik...");
+  }
+
+ private:
+  // One room for all lines: making it costs a fill of the buffer.
+  OutLinesInPlace lines_;
+  std::string line_;
+};
+
+LinkedCalls CallsOf(const DeviceRecord& record) { return LinkedCalls(record.firstCall); }
 
 }  // namespace
 
 void WriteDeviceListing(RunState& state, std::uint8_t device) {
-  OutLinesInPlace lines(state, kCallLineRoom);
-  WriteSection(lines, *state.devices[device - kFirstDevice]);
+  const DeviceRecord& record = *state.devices[device - kFirstDevice];
+  StatementLines lines(state);
+  ComposeSection(lines, record, CallsOf(record));
 }
 
 void WriteSummary(RunState& state) {
-  // 64-bit sums: eight 32-bit counts or lengths cannot overflow them.
-  std::int64_t calls = 0;
-  double cost = 0;
-  std::int64_t seconds = 0;
-  WriteOutLine(state, kSummaryTitle);
-  WriteOutLine(state, kDoubleRule);
-  WriteOutLine(state, kSummaryColumnHeader);
-  WriteOutLine(state, kSingleRule);
-  for (const DeviceRecord* record : state.devices) {
-    if (record == nullptr) continue;
-    WriteOutLineWith(state, [record](std::string& out) {
-      AppendSummaryDeviceLine(out, *record);
-    });
-    calls += record->callCount;
-    cost += record->totalCost;
-    seconds += record->totalDuration;
-  }
-  WriteOutLine(state, kSingleRule);
-  WriteOutLineWith(state, [calls, cost, seconds](std::string& out) {
-    AppendSummaryTotalLine(out, calls, cost, seconds);
-  });
-  WriteOutLine(state, kDoubleRule);
-  WriteOutLineWith(state, [](std::string& out) { AppendClosingLine(out); });
+  StatementLines lines(state);
+  ComposeSummary(lines, state.devices, AddedTotals(state.devices));
 }
 
 void WriteStatement(RunState& state) {
@@ -83,19 +69,9 @@ void WriteStatement(RunState& state) {
   SayLine("Schreibe Statistik in Datei " + state.outputPath);
   SayLine("Schreibe Ger\x84testatistik...");
   {
-    // One room for all sections: making it costs a fill of the buffer.
-    OutLinesInPlace lines(state, kCallLineRoom);
-    for (int device = kFirstDevice; device <= kLastDevice; ++device) {
-      const DeviceRecord* record = state.devices[device - kFirstDevice];
-      if (record == nullptr) continue;
-      Say("Ger\x84t " + IntToText(device) + " ");
-      WriteSection(lines, *record);
-      SayLine();
-    }
+    StatementLines lines(state);
+    ComposeStatement(lines, state.devices, CallsOf, AddedTotals(state.devices));
   }
-  SayLine();
-  SayLine("Schreibe Gesamtstatistik...");
-  WriteSummary(state);
   CloseStatementFile(state);
   SayLine();
   SayLine("Fertig!");

@@ -14,4 +14,8 @@ FileHandle StandardErrorHandle();
 /// standard input stays open. 0 or the system's error code.
 int DuplicateStandardInput(FileHandle& file);
 
+/// Standard input is a terminal (a console on Windows), where a program
+/// that reads it would wait for typing.
+bool StandardInputIsTerminal();
+
 #endif  // KOSTBUCH_PLATFORM_STANDARD_HANDLES_H_

@@ -15,3 +15,5 @@ int DuplicateStandardInput(FileHandle& file) {
   file.value = fd;
   return 0;
 }
+
+bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }

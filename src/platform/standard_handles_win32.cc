@@ -25,3 +25,8 @@ int DuplicateStandardInput(FileHandle& file) {
   file.value = reinterpret_cast<std::intptr_t>(copy);
   return 0;
 }
+
+bool StandardInputIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}

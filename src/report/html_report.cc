@@ -139,6 +139,11 @@ class HtmlWriter : public ReportWriter {
     text += kStyle;
     text += "</head>\n<body>\n<h1>Einzelverbindungsnachweis</h1>\n";
     SelectionLine();
+    if (totals_.Grand().calls == 0) {
+      text += "<p class=\"empty\">";
+      AppendHtmlText(text, NoCallsText(options_.selection, "…"));
+      text += "</p>\n";
+    }
     Charts();
     if (options_.groupBy != GroupBy::kNone) {
       Groups();

@@ -187,6 +187,7 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) 
   ParsedCommandLine parsed;
   ReportOptions& options = parsed.options;
   options.logs = logs.empty() ? std::vector<std::string>{"-"} : logs;
+  options.logsNamed = !logs.empty();
   options.outputPath = output;
   options.legacy = legacy;
   options.strict = strict;

@@ -19,6 +19,7 @@ enum class Currency { kDM, kEUR };
 
 struct ReportOptions {
   std::vector<std::string> logs;  // in the order given; "-" is standard input
+  bool logsNamed = false;         // false: none given, `logs` is {"-"}
   std::string outputPath;         // empty: standard output
   const ReportFormat* format = &kReportFormats.front();  // a row of the table
   GroupBy groupBy = GroupBy::kNone;

@@ -85,6 +85,7 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
     LogReader reader(kWholeLines);
     reader.Attach(file);
     LogLine line;
+    std::int64_t callLines = 0;
     for (;;) {
       // Well-formed lines without the marker would pass the judge unseen:
       // they are only counted.
@@ -97,7 +98,9 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
         return result;
       }
       if (line.text.empty()) continue;
-      const LineVerdict verdict = JudgeLine(line.text, IsCallEndLine(line));
+      const bool hasMarker = IsCallEndLine(line);
+      callLines += hasMarker;
+      const LineVerdict verdict = JudgeLine(line.text, hasMarker);
       if (!verdict.badReason.empty()) {
         warn(BadLine{path, line.number, verdict.badReason});
         if (strict) {
@@ -128,6 +131,13 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
           sink.Call(ReportCall{record, day, cents, path, line.number});
           break;
         }
+      }
+    }
+    if (callLines == 0) {
+      warn(BadLine{path, 0, std::string(kNoCallLine)});
+      if (strict) {
+        result.outcome = ReadOutcome::kStrictStop;
+        return result;
       }
     }
   }

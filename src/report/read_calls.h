@@ -35,12 +35,16 @@ class CallSink {
   virtual void SkippedZero(std::uint8_t device) = 0;
 };
 
-/// A line passed over: where it stands and why (German).
+/// A line passed over: where it stands and why (German). Line 0: the log
+/// as a whole (one without any call line).
 struct BadLine {
   std::string_view log;
   std::int64_t line;
   std::string reason;
 };
+
+/// The reason given for a log without any call line.
+inline constexpr std::string_view kNoCallLine = "keine Anrufzeile gefunden";
 
 enum class ReadOutcome {
   kDone,
@@ -56,7 +60,8 @@ struct ReadingResult {
 /// Reads `logs` ("-": standard input) in order; each call selected gets
 /// its amount by `pricing`. Each bad line goes to `warn` (and with `strict`
 /// ends the reading), a call whose amount is no number or too large among
-/// them; empty lines are passed over without a word.
+/// them, and so does each log without a line that holds the call-end
+/// marker; empty lines are passed over without a word.
 ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& selection,
                         const Pricing& pricing, bool strict, CallSink& sink,
                         const std::function<void(const BadLine&)>& warn);

@@ -41,6 +41,7 @@ int Print(std::string_view text) {
 }
 
 void Warn(const BadLine& bad) {
+  if (bad.line == 0) return Tell(std::string(bad.log) + ": " + bad.reason);
   Tell(std::string(bad.log) + ":" + std::to_string(bad.line) + ": " + bad.reason);
 }
 
@@ -56,6 +57,13 @@ int RunParsed(const ParsedCommandLine& parsed) {
       break;
   }
   const ReportOptions& options = parsed.options;
+  // Read from a terminal, the report would wait for typing that nobody
+  // means to give.
+  if (!options.logsNamed && StandardInputIsTerminal()) {
+    Tell("keine Logdatei angegeben (LOG, oder \"-\" für die Standardeingabe)");
+    Tell("\"kostbuch-report --help\" zeigt alle Optionen.");
+    return kReportUsage;
+  }
 
   // The report would be renamed over a log it reads: refused before any
   // file is touched. Standard input ("-") is the file it is redirected from.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "log/records.h"
 #include "report/dates.h"
@@ -28,5 +29,9 @@ enum class Choice {
 /// is no day is taken only when no date option was given. Zero is the
 /// exact value: -0.0 is dropped as well, 0.001 is kept.
 Choice Choose(const Selection& selection, const CallRecord& call, int day);
+
+/// "keine Anrufe im Zeitraum 1995-03-01 bis 1995-03-31": what a report
+/// that selected no call says, `open` standing for an end no option set.
+std::string NoCallsText(const Selection& selection, std::string_view open);
 
 #endif  // KOSTBUCH_REPORT_SELECTION_H_

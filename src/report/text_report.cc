@@ -5,6 +5,7 @@
 
 #include "platform/cp850.h"
 #include "report/totals.h"
+#include "statement/compose.h"
 #include "statement/format.h"
 #include "statement/layout.h"
 #include "statement/listing.h"
@@ -12,9 +13,9 @@
 
 namespace {
 
-// Lines are built in code page 850 with the statement's own builders and
-// leave as the options ask.
-class TextLines {
+// The statement's lines, composed in code page 850, leave as the options
+// ask.
+class TextLines : public StatementSink<TextLines> {
  public:
   TextLines(const ReportOptions& options, ReportOutput& out)
       : legacy_(options.legacy), euro_(options.currency == Currency::kEUR), out_(out) {}
@@ -31,14 +32,16 @@ class TextLines {
     out_.Spill();
   }
   template <typename Build>
-  void LineWith(Build build) {
+  void LineWith(Build&& build) {
     line_.clear();
     build(line_);
     Line(line_);
   }
+  char* CallLineRoom() { return callLine_; }
+  void EndCallLine(char* end) { Line(std::string_view(callLine_, static_cast<std::size_t>(end - callLine_))); }
   // A column header with the currency's name; "Kosten(EUR)" takes one of
   // the two blanks behind "Kosten(DM)", so the columns stay.
-  void Header(std::string_view header) {
+  void ColumnHeader(std::string_view header) {
     if (!euro_) return Line(header);
     std::string text(header);
     const std::size_t at = text.find("Kosten(DM)  ");
@@ -51,12 +54,19 @@ class TextLines {
   bool euro_;
   ReportOutput& out_;
   std::string line_;
+  char callLine_[kCallLineRoom];
 };
+
+// The line of a report that selected no call, ahead of its empty tables.
+void NoCalls(TextLines& lines, const Selection& selection) {
+  lines.Line(std::string(kMargin) + NoCallsText(selection, "..."));
+  lines.Line("");
+}
 
 class TextWriter : public ReportWriter {
  public:
   TextWriter(const ReportOptions& options, ReportOutput& out)
-      : legacy_(options.legacy), lines_(options, out) {}
+      : selection_(options.selection), legacy_(options.legacy), lines_(options, out) {}
 
   // With --legacy the costs and their sums are the statement's own,
   // unrounded; else each call shows its amount and the sums add them up.
@@ -72,65 +82,42 @@ class TextWriter : public ReportWriter {
     device.callCount += 1;
     cents_[slot] += call.cents;
     calls_[slot].push_back(record);
+    anyCall_ = true;
   }
   void SkippedZero(std::uint8_t device) override { Seen(device); }
 
   void Finish() override {
+    // --legacy gives the drop-in's statement to the byte, which has no such line.
+    if (!legacy_ && !anyCall_) NoCalls(lines_, selection_);
+    std::array<const DeviceRecord*, kDeviceSlots> records{};
+    std::int64_t cents = 0;
     for (int slot = 0; slot < kDeviceSlots; ++slot) {
       if (!seen_[slot]) continue;
       if (!legacy_) records_[slot].totalCost = static_cast<double>(cents_[slot]) / 100;
-      Section(records_[slot], calls_[slot]);
+      records[slot] = &records_[slot];
+      cents += cents_[slot];
     }
-    Summary();
+    // The statement's sum in device order, or the sum of the amounts shown.
+    GrandTotal total = AddedTotals(records);
+    if (!legacy_) total.cost = static_cast<double>(cents) / 100;
+    ComposeStatement(
+        lines_, records,
+        [this](const DeviceRecord& record) -> const std::vector<CallRecord>& {
+          return calls_[record.device - kFirstDevice];
+        },
+        total);
   }
 
  private:
-  void Section(const DeviceRecord& record, const std::vector<CallRecord>& calls) {
-    lines_.LineWith([&](std::string& line) { AppendListingHeading(line, record); });
-    lines_.Line(kDoubleRule);
-    lines_.Header(kListingColumnHeader);
-    lines_.Line(kSingleRule);
-    std::uint32_t runningNumber = 1;
-    for (const CallRecord& call : calls) {
-      lines_.LineWith([&](std::string& line) { AppendListingCallLine(line, runningNumber, call); });
-      ++runningNumber;
-    }
-    lines_.Line(kSingleRule);
-    lines_.LineWith([&](std::string& line) { AppendListingTotalLine(line, record); });
-    lines_.Line(kDoubleRule);
-    lines_.Line("");
-  }
-
   void Seen(std::uint8_t device) {
     const int slot = device - kFirstDevice;
     seen_[slot] = true;
     records_[slot].device = device;
   }
 
-  void Summary() {
-    lines_.Line(kSummaryTitle);
-    lines_.Line(kDoubleRule);
-    lines_.Header(kSummaryColumnHeader);
-    lines_.Line(kSingleRule);
-    std::int64_t calls = 0, seconds = 0, cents = 0;
-    double cost = 0;  // the statement's sum, in device order
-    for (int slot = 0; slot < kDeviceSlots; ++slot) {
-      if (!seen_[slot]) continue;
-      const DeviceRecord& record = records_[slot];
-      lines_.LineWith([&](std::string& line) { AppendSummaryDeviceLine(line, record); });
-      calls += record.callCount;
-      seconds += record.totalDuration;
-      cost += record.totalCost;
-      cents += cents_[slot];
-    }
-    if (!legacy_) cost = static_cast<double>(cents) / 100;
-    lines_.Line(kSingleRule);
-    lines_.LineWith([&](std::string& line) { AppendSummaryTotalLine(line, calls, cost, seconds); });
-    lines_.Line(kDoubleRule);
-    lines_.LineWith([](std::string& line) { AppendClosingLine(line); });
-  }
-
+  const Selection& selection_;
   bool legacy_;
+  bool anyCall_ = false;
   TextLines lines_;
   std::array<DeviceRecord, kDeviceSlots> records_{};
   std::array<bool, kDeviceSlots> seen_{};
@@ -161,6 +148,7 @@ std::unique_ptr<ReportWriter> MakeTextWriter(const ReportOptions& options, Repor
 
 void WriteTextGroups(const GroupTable& table, const ReportOptions& options, ReportOutput& out) {
   TextLines lines(options, out);
+  if (table.total.calls == 0) NoCalls(lines, options.selection);
   lines.Line(GroupTableTitle(table));
   lines.Line(kDoubleRule);
   // The summary's header with the group's title in place of "Nummer  Gerät".
@@ -169,7 +157,7 @@ void WriteTextGroups(const GroupTable& table, const ReportOptions& options, Repo
   header += *Cp850FromUtf8(GroupTitle(table.by));
   header.append(kMargin.size() + kGroupKeyWidth - 1 - header.size(), ' ');
   header += counts;
-  lines.Header(header);
+  lines.ColumnHeader(header);
   lines.Line(kSingleRule);
   for (const GroupRow& row : table.rows) {
     lines.LineWith([&](std::string& line) {
