@@ -87,7 +87,7 @@ class TextWriter : public ReportWriter {
   void SkippedZero(std::uint8_t device) override { Seen(device); }
 
   void Finish() override {
-    // --legacy gives the drop-in's statement to the byte, which has no such line.
+    // --legacy gives kostbuch's statement to the byte, which has no such line.
     if (!legacy_ && !anyCall_) NoCalls(lines_, selection_);
     std::array<const DeviceRecord*, kDeviceSlots> records{};
     std::int64_t cents = 0;
