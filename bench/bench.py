@@ -429,7 +429,7 @@ def main():
     print("median over %d alternating runs: wall time (min .. max), CPU time (user + sys)"
           % args.runs)
     for n in names:
-        print("  %-10s %8.1f ms   (%.1f .. %.1f)   CPU %7.1f ms" % (
+        print("  %-15s %8.1f ms   (%.1f .. %.1f)   CPU %7.1f ms" % (
             n, med[n] * 1e3, min(times[n]) * 1e3, max(times[n]) * 1e3,
             med_cpu[n] * 1e3))
     print("  (CPU-time ratios, for comparison on a busy machine: kostbuch/wc %.2f, "

@@ -13,6 +13,7 @@
 #include "fuzz_check.h"
 #include "platform/cp850.h"
 #include "report/dates.h"
+#include "report/formats.h"
 #include "report/options.h"
 
 namespace {
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ReportOptions& options = parsed.options;
   FUZZ_CHECK(!options.logs.empty());
   FUZZ_CHECK(options.top == 0 || options.groupBy != GroupBy::kNone);
-  FUZZ_CHECK(!options.legacy || (options.format == ReportFormat::kText &&
+  FUZZ_CHECK(!options.legacy || (options.format == FindReportFormat("text") &&
                                  options.groupBy == GroupBy::kNone &&
                                  options.currency == Currency::kDM));
   const Selection& s = options.selection;

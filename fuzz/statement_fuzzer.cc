@@ -32,6 +32,7 @@
 #include "log/records.h"
 #include "statement/layout.h"
 #include "statement_text.h"
+#include "../tests/expected_statement.h"
 
 namespace {
 
@@ -219,11 +220,6 @@ struct StatementReader {
   void Expect(std::string_view line) { FUZZ_CHECK(Take() == line); }
 };
 
-const std::string kListingHeader =
-    "    LfdNr. Datum     Uhrzeit   Nummer                Kosten(DM)  L\x84nge";
-const std::string kSummaryHeader =
-    "    Nummer  Ger\x84t                           Anrufe  Kosten(DM)  L\x84nge";
-
 // One device's section; returns its total line's figures.
 Figures CheckListing(StatementReader& in, const DeviceRecord& record) {
   const std::string heading = "    Ger\x84t: " + std::to_string(record.device) + " \"" +
@@ -286,7 +282,7 @@ void CheckStatement(const RunState& state, const Model& model, std::string_view 
   }
   FUZZ_CHECK(listedCalls == modelCalls);
 
-  in.Expect("    Gesamt\x81" "bersicht");
+  in.Expect(kSummaryTitleLine);
   in.Expect(kDoubleRule);
   in.Expect(kSummaryHeader);
   in.Expect(kSingleRule);
@@ -320,7 +316,7 @@ void CheckStatement(const RunState& state, const Model& model, std::string_view 
     if (record != nullptr) grand += record->totalCost;
   FUZZ_CHECK(words[1] == PlainCost(grand));
   in.Expect(kDoubleRule);
-  in.Expect("    Diese Statistik wurde mit KOSTBUCH Version 0.01 erstellt");
+  in.Expect(kClosing);
   FUZZ_CHECK(in.next == in.lines.size());
 }
 

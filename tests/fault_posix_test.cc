@@ -14,12 +14,11 @@
 #include "kostbuch/run.h"
 #include "platform/files.h"
 #include "program_runner.h"
+#include "expected_statement.h"
 
 namespace {
 
 const std::string kMarker = "Gespr\x84" "chsende";
-const std::string kClosing =
-    "    Diese Statistik wurde mit KOSTBUCH Version 0.01 erstellt\r\n";
 
 std::string CallLine(int device) {
   return "15.03.95 14:22:10   " + std::to_string(device) +
@@ -139,7 +138,7 @@ TEST(OutputPipeTest, ReaderGoneAfterOneByteLeavesTheStatementWhole) {
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   const std::string statement = ReadFileBytes(dir + "/OUT.TXT");
-  EXPECT_TRUE(statement.ends_with(kClosing));
+  EXPECT_TRUE(statement.ends_with(kClosing + "\r\n"));
   EXPECT_EQ(statement, ReadFileBytes(dir + "/WHOLE.TXT"));
 }
 

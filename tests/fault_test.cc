@@ -12,14 +12,11 @@
 #include <vector>
 
 #include "program_runner.h"
+#include "expected_statement.h"
 
 namespace {
 
 const std::string kMarker = "Gespr\x84" "chsende";
-const std::string kRuleMinus =
-    "    ---------------------------------------------------------------------";
-const std::string kClosing =
-    "    Diese Statistik wurde mit KOSTBUCH Version 0.01 erstellt";
 
 // A call-end line without its line end; `cost` is "integer,fraction".
 std::string CallLine(int device, std::string_view name, std::string_view number,

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "expected_statement.h"
 #include "program_runner.h"
 #include "report_runner.h"
 
@@ -37,24 +38,18 @@ const std::string kWarnings =
     "kostbuch-report: calls.log:8: Ger\xC3\xA4tenummer ist keine Zahl\n";
 
 const std::string kCsvHeader =
-    "device,device_name,date,time,number,cost,currency,seconds,length,log,line\r\n";
-const std::string kCsvLine1 = "21,Telefon Flur,1995-02-28,23:59:00,0612345678,0.24,DM,60,00:01:00,calls.log,1\r\n";
-const std::string kCsvLine3 = "21,Telefon Flur,1995-03-01,08:05:00,0612345678,0.48,DM,192,00:03:12,calls.log,3\r\n";
-const std::string kCsvLine4 = "22,Fax,1995-03-02,09:00:00,0891122334,0.00,DM,40,00:00:40,calls.log,4\r\n";
+    "device,device_name,date,time,number,cost,currency,seconds,length,log,line,units\r\n";
+const std::string kCsvLine1 = "21,Telefon Flur,1995-02-28,23:59:00,0612345678,0.24,DM,60,00:01:00,calls.log,1,2\r\n";
+const std::string kCsvLine3 = "21,Telefon Flur,1995-03-01,08:05:00,0612345678,0.48,DM,192,00:03:12,calls.log,3,4\r\n";
+const std::string kCsvLine4 = "22,Fax,1995-03-02,09:00:00,0891122334,0.00,DM,40,00:00:40,calls.log,4,0\r\n";
 const std::string kCsvLine7 =
-    "23,\"B\xC3\xBCro \"\"Chef\"\", S\xC3\xBC" "d\",1995-03-04,11:00:00,004413579246,7.44,DM,740,00:12:20,calls.log,7\r\n";
+    "23,\"B\xC3\xBCro \"\"Chef\"\", S\xC3\xBC" "d\",1995-03-04,11:00:00,004413579246,7.44,DM,740,00:12:20,calls.log,7,62\r\n";
 const std::string kCsvLine9 =
-    "23,\"B\xC3\xBCro \"\"Chef\"\", S\xC3\xBC" "d\",1995-04-01,13:00:00,0612999,0.36,DM,135,00:02:15,calls.log,9\r\n";
-
-std::string CrLfLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
+    "23,\"B\xC3\xBCro \"\"Chef\"\", S\xC3\xBC" "d\",1995-04-01,13:00:00,0612999,0.36,DM,135,00:02:15,calls.log,9,3\r\n";
 
 std::string WriteCallsLog() {
   const std::string dir = MakeTempDir();
-  WriteFileBytes(dir + "/calls.log", CrLfLines(kCallsLog));
+  WriteFileBytes(dir + "/calls.log", Lines(kCallsLog));
   return dir;
 }
 
@@ -67,10 +62,9 @@ struct Case {
 };
 
 TEST(ReportEndToEndTest, SelectionsAndFormats) {
-  const std::string kRuleEq =
-      "    =====================================================================\n";
-  const std::string kRuleMinus =
-      "    ---------------------------------------------------------------------\n";
+  // The report's text lines end in LF.
+  const std::string ruleEq = kRuleEq + "\n";
+  const std::string ruleMinus = kRuleMinus + "\n";
   const Case cases[] = {
       {"a month as csv",
        {"--month", "1995-03", "--format=csv", "calls.log"},
@@ -85,10 +79,10 @@ TEST(ReportEndToEndTest, SelectionsAndFormats) {
        {"--format", "jsonl", "--device", "22,23", "--to", "1995-03-31", "calls.log"},
        "{\"device\":22,\"device_name\":\"Fax\",\"date\":\"1995-03-02\",\"time\":\"09:00:00\","
        "\"number\":\"0891122334\",\"cost\":0.00,\"currency\":\"DM\",\"seconds\":40,"
-       "\"length\":\"00:00:40\",\"log\":\"calls.log\",\"line\":4}\n"
+       "\"length\":\"00:00:40\",\"log\":\"calls.log\",\"line\":4,\"units\":0}\n"
        "{\"device\":23,\"device_name\":\"B\xC3\xBCro \\\"Chef\\\", S\xC3\xBC" "d\",\"date\":\"1995-03-04\","
        "\"time\":\"11:00:00\",\"number\":\"004413579246\",\"cost\":7.44,\"currency\":\"DM\","
-       "\"seconds\":740,\"length\":\"00:12:20\",\"log\":\"calls.log\",\"line\":7}\n"},
+       "\"seconds\":740,\"length\":\"00:12:20\",\"log\":\"calls.log\",\"line\":7,\"units\":62}\n"},
       {"one device as a json document",
        {"-f", "json", "-d", "22", "calls.log"},
        "{\"selection\":{\"from\":null,\"to\":null,\"devices\":[22],\"number\":null,"
@@ -96,36 +90,59 @@ TEST(ReportEndToEndTest, SelectionsAndFormats) {
        "\"calls\":[\n"
        "{\"device\":22,\"device_name\":\"Fax\",\"date\":\"1995-03-02\",\"time\":\"09:00:00\","
        "\"number\":\"0891122334\",\"cost\":0.00,\"currency\":\"DM\",\"seconds\":40,"
-       "\"length\":\"00:00:40\",\"log\":\"calls.log\",\"line\":4}\n"
+       "\"length\":\"00:00:40\",\"log\":\"calls.log\",\"line\":4,\"units\":0}\n"
        "],\n\"devices\":[\n"
-       "{\"device\":22,\"device_name\":\"Fax\",\"calls\":1,\"cost\":0.00,\"seconds\":40,\"length\":\"00:00:40\"}\n"
-       "],\n\"total\":{\"calls\":1,\"cost\":0.00,\"seconds\":40,\"length\":\"00:00:40\"}}\n"},
+       "{\"device\":22,\"device_name\":\"Fax\",\"calls\":1,\"cost\":0.00,\"seconds\":40,\"length\":\"00:00:40\",\"units\":0}\n"
+       "],\n\"total\":{\"calls\":1,\"cost\":0.00,\"seconds\":40,\"length\":\"00:00:40\",\"units\":0}}\n"},
       {"the two costliest numbers as text",
        {"--group-by", "number", "--top", "2", "calls.log"},
-       "    Die 2 teuersten: Nummer\n" + kRuleEq +
-           "    Nummer                                  Anrufe  Kosten(DM)  L\xC3\xA4nge\n" +
-           kRuleMinus +
-           "    004413579246                                1       7.44   00:12:20\n"
-           "    0612345678                                  2       0.72   00:04:12\n" +
-           kRuleMinus + "    Summe:                                      3       8.16   00:16:32\n" +
-           kRuleEq},
+       "    Die 2 teuersten: Nummer\n" + ruleEq +
+           "    Nummer                            Einh. Anrufe  Kosten(DM)  L\xC3\xA4nge\n" +
+           ruleMinus +
+           "    004413579246                         62     1       7.44   00:12:20\n"
+           "    0612345678                            6     2       0.72   00:04:12\n" +
+           ruleMinus + "    Summe:                               68     3       8.16   00:16:32\n" +
+           ruleEq},
       {"months in euro as csv",
        {"-f", "csv", "-g", "month", "--currency", "EUR", "calls.log"},
-       "month,calls,cost,currency,seconds,length\r\n"
-       "1995-02,1,0.12,EUR,60,00:01:00\r\n"
-       "1995-03,3,4.05,EUR,972,00:16:12\r\n"
-       "1995-04,1,0.18,EUR,135,00:02:15\r\n"},
+       "month,calls,cost,currency,seconds,length,units\r\n"
+       "1995-02,1,0.12,EUR,60,00:01:00,2\r\n"
+       "1995-03,3,4.05,EUR,972,00:16:12,66\r\n"
+       "1995-04,1,0.18,EUR,135,00:02:15,3\r\n"},
       {"one device in euro as text",
        {"-d", "22", "-c", "EUR", "calls.log"},
-       "    Ger\xC3\xA4t: 22 \"Fax\"\n" + kRuleEq +
-           "    LfdNr. Datum     Uhrzeit   Nummer                Kosten(EUR) L\xC3\xA4nge\n" +
-           kRuleMinus + "        1  02.03.95  09:00:00  0891122334                0.00   00:00:40\n" +
-           kRuleMinus + "    Summe: (1 Anrufe)                                    0.00   00:00:40\n" +
-           kRuleEq + "\n" + "    Gesamt\xC3\xBC" "bersicht\n" + kRuleEq +
-           "    Nummer  Ger\xC3\xA4t                           Anrufe  Kosten(EUR) L\xC3\xA4nge\n" +
-           kRuleMinus + "      22    Fax                                 1       0.00   00:00:40\n" +
-           kRuleMinus + "    Summe:                                      1       0.00   00:00:40\n" +
-           kRuleEq + "    Diese Statistik wurde mit KOSTBUCH Version 0.01 erstellt\n"},
+       "    Ger\xC3\xA4t: 22 \"Fax\"\n" + ruleEq +
+           "    LfdNr. Datum     Uhrzeit   Nummer          Einh. Kosten(EUR) L\xC3\xA4nge\n" +
+           ruleMinus + "        1  02.03.95  09:00:00  0891122334          0     0.00   00:00:40\n" +
+           ruleMinus + "    Summe: (1 Anrufe)                              0     0.00   00:00:40\n" +
+           ruleEq + "\n" + "    Gesamt\xC3\xBC" "bersicht\n" + ruleEq +
+           "    Nummer  Ger\xC3\xA4t                     Einh. Anrufe  Kosten(EUR) L\xC3\xA4nge\n" +
+           ruleMinus + "      22    Fax                           0     1       0.00   00:00:40\n" +
+           ruleMinus + "    Summe:                                0     1       0.00   00:00:40\n" +
+           ruleEq + kClosing + "\n"},
+      {"own price per unit and a markup, rounded per call",
+       {"-f", "csv", "-c", "EUR", "--unit-price", "0,06", "--markup", "10", "-d", "21", "calls.log"},
+       kCsvHeader +
+           "21,Telefon Flur,1995-02-28,23:59:00,0612345678,0.13,EUR,60,00:01:00,calls.log,1,2\r\n"
+           "21,Telefon Flur,1995-03-01,08:05:00,0612345678,0.26,EUR,192,00:03:12,calls.log,3,4\r\n"},
+      {"a markup on the logged cost",
+       {"-f", "csv", "-g", "device", "--markup", "12.5", "calls.log"},
+       "device,device_name,calls,cost,currency,seconds,length,units\r\n"
+       "21,Telefon Flur,2,0.81,DM,252,00:04:12,6\r\n"
+       "22,Fax,1,0.00,DM,40,00:00:40,0\r\n"
+       "23,\"B\xC3\xBCro \"\"Chef\"\", S\xC3\xBC" "d\",2,8.78,DM,875,00:14:35,65\r\n"},
+      {"a price that is no amount",
+       {"--unit-price", "0,0,6", "calls.log"},
+       "",
+       2,
+       "kostbuch-report: ung\xC3\xBCltiger Betrag bei --unit-price: 0,0,6 (z. B. 0,06)\n"
+       "kostbuch-report: \"kostbuch-report --help\" zeigt alle Optionen.\n"},
+      {"--legacy keeps the logged costs",
+       {"--legacy", "--markup", "5", "calls.log"},
+       "",
+       2,
+       "kostbuch-report: --legacy zeigt die Kosten des Logs: ohne --unit-price und --markup\n"
+       "kostbuch-report: \"kostbuch-report --help\" zeigt alle Optionen.\n"},
       {"--strict stops at the first bad line",
        {"--strict", "-f", "csv", "calls.log"},
        "",
@@ -187,15 +204,15 @@ TEST(ReportEndToEndTest, ReadsStandardInputAndLogsInOrder) {
   WriteFileBytes(dir + "/second.log", second + "\n");
   // Standard input in the middle, named "-"; no LOG at all reads it too.
   ReportRun run = RunReportProgram({"-f", "csv", "-d", "22", "second.log", "-", "second.log"}, dir,
-                                   CrLfLines(kCallsLog));
-  const std::string fromSecond = "22,Fax,1995-05-05,10:00:00,0891,0.12,DM,30,00:00:30,second.log,1\r\n";
+                                   Lines(kCallsLog));
+  const std::string fromSecond = "22,Fax,1995-05-05,10:00:00,0891,0.12,DM,30,00:00:30,second.log,1,1\r\n";
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, kCsvHeader + fromSecond +
-                         "22,Fax,1995-03-02,09:00:00,0891122334,0.00,DM,40,00:00:40,-,4\r\n" +
+                         "22,Fax,1995-03-02,09:00:00,0891122334,0.00,DM,40,00:00:40,-,4,0\r\n" +
                          fromSecond);
   run = RunReportProgram({"-f", "jsonl", "-n", "0891"}, dir, second + "\n");
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_NE(run.out.find("\"log\":\"-\",\"line\":1}\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"log\":\"-\",\"line\":1,\"units\":1}\n"), std::string::npos) << run.out;
   EXPECT_EQ(run.err, "");
 }
 
@@ -209,8 +226,8 @@ TEST(ReportEndToEndTest, LongLinesAreReadWhole) {
   const ReportRun run = RunReportProgram({"-f", "csv", "long.log"}, dir);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, kCsvHeader + "21,Telefon,1995-06-06,10:00:00,0612,0.12,DM,30,00:00:30,long.log,1\r\n" +
-                         "21,Telefon,1995-06-06,10:00:00,0612,0.12,DM,30,00:00:30,long.log,2\r\n");
+  EXPECT_EQ(run.out, kCsvHeader + "21,Telefon,1995-06-06,10:00:00,0612,0.12,DM,30,00:00:30,long.log,1,1\r\n" +
+                         "21,Telefon,1995-06-06,10:00:00,0612,0.12,DM,30,00:00:30,long.log,2,1\r\n");
 }
 
 TEST(ReportEndToEndTest, HelpAndVersionGoToStandardOutput) {

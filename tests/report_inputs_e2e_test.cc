@@ -1,11 +1,13 @@
-// kostbuch-report with the logs users have: none with a call in it, none
-// named, and reports that select nothing.
+// kostbuch-report with the logs users have: saved by a UTF-8 editor,
+// compressed, none with a call in it, none named, and reports that select
+// nothing.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/cp850.h"
 #include "program_runner.h"
 #include "report_runner.h"
 
@@ -15,6 +17,55 @@ const std::string kMarker = "Gespr\x84" "chsende";
 const std::string kPlainLine = "01.03.95 08:00:00   21 'Telefon Flur' Verbindung '0612345678' aufgebaut\r\n";
 const std::string kCallLine =
     "01.03.95 08:05:00   21 'Telefon Flur' '0612345678', 4 Einheiten, 0,48, Dauer 00:03:12 " + kMarker + "\r\n";
+
+std::string ExampleLog() {
+  return ReadFileBytes(std::string(KOSTBUCH_SOURCE_DIR) + "/examples/TELEMAT.LOG");
+}
+
+// The csv of the log `bytes`, written as "telemat.log" in a directory of
+// its own: every form of one log gives the same bytes.
+ReportRun CsvOf(const std::string& bytes) {
+  const std::string dir = MakeTempDir();
+  WriteFileBytes(dir + "/telemat.log", bytes);
+  return RunReportProgram({"-f", "csv", "telemat.log"}, dir);
+}
+
+TEST(ReportInputsTest, OneLogInEveryFormGivesTheSameCsv) {
+  const std::string log = ExampleLog();
+  ASSERT_FALSE(log.empty());
+  const ReportRun original = CsvOf(log);
+  ASSERT_EQ(original.exitCode, 0);
+  ASSERT_NE(original.out.find("B\xC3\xBCro Chef"), std::string::npos) << original.out;
+  const std::string utf8 = Utf8From850(log);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } forms[] = {
+      {"UTF-8", utf8},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + utf8},
+  };
+  for (const auto& form : forms) {
+    const ReportRun run = CsvOf(form.bytes);
+    EXPECT_EQ(run.exitCode, 0) << form.name;
+    EXPECT_EQ(run.out, original.out) << form.name;
+    EXPECT_EQ(run.err, original.err) << form.name;
+  }
+}
+
+TEST(ReportInputsTest, EachLineInItsOwnCharacterSet) {
+  // A UTF-8 line among code page 850 lines; a line with the UTF-8 marker
+  // that is no valid UTF-8 stays code page 850 and so is no call.
+  const std::string utf8Call =
+      "02.03.95 09:00:00   23 'B\xC3\xBCro' '0301', 1 Einheiten, 0,12, Dauer 00:00:10 Gespr\xC3\xA4" "chsende\r\n";
+  const std::string broken =
+      "02.03.95 09:30:00   23 'B\x81ro' '0301', 1 Einheiten, 0,12, Dauer 00:00:10 Gespr\xC3\xA4" "chsende\r\n";
+  const std::string cp850Call =
+      "02.03.95 09:00:00   23 'B\x81ro' '0301', 1 Einheiten, 0,12, Dauer 00:00:10 " + kMarker + "\r\n";
+  const ReportRun run = CsvOf(kCallLine + utf8Call + broken);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, CsvOf(kCallLine + cp850Call).out);
+  EXPECT_NE(run.out.find("\r\n23,B\xC3\xBCro,1995-03-02,09:00:00,0301,0.12,DM,10,"), std::string::npos);
+}
 
 TEST(ReportInputsTest, LogWithoutCallLineIsNamed) {
   const std::string dir = MakeTempDir();
@@ -28,8 +79,8 @@ TEST(ReportInputsTest, LogWithoutCallLineIsNamed) {
   };
   const Case cases[] = {
       {{"-f", "csv", "-o", "out.csv", "calls.log", "plain.log"}, 0,
-       "device,device_name,date,time,number,cost,currency,seconds,length,log,line\r\n"
-       "21,Telefon Flur,1995-03-01,08:05:00,0612345678,0.48,DM,192,00:03:12,calls.log,1\r\n"},
+       "device,device_name,date,time,number,cost,currency,seconds,length,log,line,units\r\n"
+       "21,Telefon Flur,1995-03-01,08:05:00,0612345678,0.48,DM,192,00:03:12,calls.log,1,4\r\n"},
       {{"-f", "csv", "-o", "out.csv", "--strict", "calls.log", "plain.log"}, 1, "old\n"},
   };
   for (const Case& c : cases) {

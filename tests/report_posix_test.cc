@@ -18,8 +18,8 @@ namespace {
 const std::string kCall = "02.03.95 10:30:00   22 'Fax' '0891', 1 Einheiten, 0,12, Dauer 00:00:40 Gespr\x84" "chsende\r\n";
 const std::string kBadLine = "kaputt\r\n";
 const std::string kCsv =
-    "device,device_name,date,time,number,cost,currency,seconds,length,log,line\r\n"
-    "22,Fax,1995-03-02,10:30:00,0891,0.12,DM,40,00:00:40,calls.log,1\r\n";
+    "device,device_name,date,time,number,cost,currency,seconds,length,log,line,units\r\n"
+    "22,Fax,1995-03-02,10:30:00,0891,0.12,DM,40,00:00:40,calls.log,1,1\r\n";
 
 TEST(ReportPathsTest, PathsAreTakenAsWritten) {
   const std::string dir = MakeTempDir();
@@ -71,8 +71,8 @@ TEST(ReportPathsTest, NoLogAtATerminalIsAUsageError) {
             "kostbuch-report: \"kostbuch-report --help\" zeigt alle Optionen.\r\n");
   const ReportRun run = RunReportProgram({"-f", "csv"}, MakeTempDir(), kCall);
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, "device,device_name,date,time,number,cost,currency,seconds,length,log,line\r\n"
-                     "22,Fax,1995-03-02,10:30:00,0891,0.12,DM,40,00:00:40,-,1\r\n");
+  EXPECT_EQ(run.out, "device,device_name,date,time,number,cost,currency,seconds,length,log,line,units\r\n"
+                     "22,Fax,1995-03-02,10:30:00,0891,0.12,DM,40,00:00:40,-,1,1\r\n");
 }
 
 // Runs kostbuch-report through the shell, which adds `redirections`; the
@@ -94,8 +94,8 @@ TEST(ReportStreamsTest, ClosedStandardStreamNeverGetsAFileOfTheRun) {
     std::string err;  // what reaches the file "err"
   };
   const std::string kCsvAfterBadLine =
-      "device,device_name,date,time,number,cost,currency,seconds,length,log,line\r\n"
-      "22,Fax,1995-03-02,10:30:00,0891,0.12,DM,40,00:00:40,calls.log,2\r\n";
+      "device,device_name,date,time,number,cost,currency,seconds,length,log,line,units\r\n"
+      "22,Fax,1995-03-02,10:30:00,0891,0.12,DM,40,00:00:40,calls.log,2,1\r\n";
   const std::string warning = "kostbuch-report: calls.log:1: fehlerhafte Zeile: kein Datum tt.mm.jj am Anfang\n";
   const Case cases[] = {
       {"2>&-", ""},

@@ -55,7 +55,7 @@ def text_summary(text):
     for line in lines[start + 4:]:
         words = line.split()
         if words and words[0] == "Summe:":
-            total = (int(words[1]), words[2])
+            total = (int(words[-3]), words[-2])
             break
         if words and words[0].isdigit():
             devices[int(words[0])] = (int(words[-3]), words[-2])
@@ -76,7 +76,7 @@ def check_currency(program, cwd, currency):
 
     check(len(rows) == len(document["calls"]) == len(lines) == total[0] == 300,
           f"call counts: csv {len(rows)}, json {len(document['calls'])}, jsonl {len(lines)}, text {total}")
-    fields = "device,device_name,date,time,number,cost,currency,seconds,length,log,line".split(",")
+    fields = "device,device_name,date,time,number,cost,currency,seconds,length,log,line,units".split(",")
     check(list(rows[0].keys()) == fields, f"csv header {list(rows[0].keys())}")
     for row, call, line in zip(rows, document["calls"], lines):
         check(call == line, f"json and jsonl differ: {call} {line}")
@@ -84,6 +84,7 @@ def check_currency(program, cwd, currency):
             value = call[field]
             shown = f"{value:.2f}" if field == "cost" else str(value)
             check(row[field] == shown, f"csv {field} {row[field]!r} but json {shown!r}")
+    check(sum(int(r["units"]) for r in rows) == document["total"]["units"], "units add up")
     check(any('"' in r["device_name"] and "," in r["device_name"] for r in rows),
           "a name with quote and comma came through")
 

@@ -9,21 +9,11 @@
 #include <vector>
 
 #include "program_runner.h"
+#include "expected_statement.h"
 
 namespace {
 
 const std::string kClosingPause = "Weiter mit Taste...\r\n";
-const std::string kRuleEq =
-    "    =====================================================================";
-const std::string kRuleMinus =
-    "    ---------------------------------------------------------------------";
-const std::string kListingHeader =
-    "    LfdNr. Datum     Uhrzeit   Nummer                Kosten(DM)  L\x84nge";
-const std::string kSummaryTitle = "    Gesamt\x81" "bersicht";
-const std::string kSummaryHeader =
-    "    Nummer  Ger\x84t                           Anrufe  Kosten(DM)  L\x84nge";
-const std::string kClosing =
-    "    Diese Statistik wurde mit KOSTBUCH Version 0.01 erstellt";
 
 // A call-end line; an empty cost writes a call without charge ("keine").
 std::string LogCall(std::string_view date, std::string_view time, int device,
@@ -39,12 +29,6 @@ std::string LogCall(std::string_view date, std::string_view time, int device,
   }
   line += "Dauer " + std::string(length) + " Gespr\x84" "chsende\r\n";
   return line;
-}
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\r\n";
-  return text;
 }
 
 std::string ReadingPart(const std::string& log, int dots) {
@@ -113,7 +97,7 @@ TEST(StatementEndToEndTest, TwoDevicesOutOfOrderInTheLog) {
           "    Summe: (2 Anrufe)                                    0.24   00:02:16",
           kRuleEq,
           "",
-          kSummaryTitle,
+          kSummaryTitleLine,
           kRuleEq,
           kSummaryHeader,
           kRuleMinus,
@@ -160,7 +144,7 @@ TEST(StatementEndToEndTest, SkippedZeroCostLeavesAnEmptyDeviceSection) {
           "    Summe: (0 Anrufe)                                    0.00   00:00:00",
           kRuleEq,
           "",
-          kSummaryTitle,
+          kSummaryTitleLine,
           kRuleEq,
           kSummaryHeader,
           kRuleMinus,
@@ -181,7 +165,7 @@ TEST(StatementEndToEndTest, EmptyLogGivesTheSummaryAlone) {
   EXPECT_EQ(
       run.statement,
       Lines({
-          kSummaryTitle,
+          kSummaryTitleLine,
           kRuleEq,
           kSummaryHeader,
           kRuleMinus,
@@ -222,7 +206,7 @@ TEST(StatementEndToEndTest, ProgressDotsOfLongListings) {
         {kRuleMinus,
          "    Summe: (" + std::to_string(c.calls) +
              " Anrufe)                                   " + total,
-         kRuleEq, "", kSummaryTitle, kRuleEq, kSummaryHeader, kRuleMinus,
+         kRuleEq, "", kSummaryTitleLine, kRuleEq, kSummaryHeader, kRuleMinus,
          "      26    ISDN                               " +
              std::to_string(c.calls) + "       " + total,
          kRuleMinus,
@@ -257,7 +241,7 @@ TEST(StatementEndToEndTest, OverlongValuesPushColumnsRight) {
       expected.end(),
       {kRuleMinus,
        "    Summe: (10000 Anrufe)                            150000.00   102:46:38",
-       kRuleEq, "", kSummaryTitle, kRuleEq, kSummaryHeader, kRuleMinus,
+       kRuleEq, "", kSummaryTitleLine, kRuleEq, kSummaryHeader, kRuleMinus,
        "      24    Zentrale                         10000   150000.00   102:46:38",
        kRuleMinus,
        "    Summe:                                   10000   150000.00   102:46:38",

@@ -4,16 +4,9 @@
 
 #include <string>
 
-#include "kostbuch/test_calls.h"
+#include "kostbuch_test_calls.h"
 
 namespace {
-
-const std::string kListingHeader =
-    "    LfdNr. Datum     Uhrzeit   Nummer                Kosten(DM)  L\x84nge";
-const std::string kSummaryHeader =
-    "    Nummer  Ger\x84t                           Anrufe  Kosten(DM)  L\x84nge";
-const std::string kClosing =
-    "    Diese Statistik wurde mit KOSTBUCH Version 0.01 erstellt";
 
 TEST(WriteDeviceListingTest, WritesTheWholeSection) {
   RunState state;

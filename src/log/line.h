@@ -26,6 +26,9 @@ inline constexpr std::size_t kLineLookahead = kMaxLineLength + 2;
 inline constexpr std::string_view kCallEndMarker = "Gespr\x84" "chsende";
 inline constexpr std::size_t kMarkerUmlaut = 5;  // index of the 0x84 in the marker
 
+/// The same marker in a line that went through a UTF-8 editor ("ä" is C3 A4).
+inline constexpr std::string_view kUtf8CallEndMarker = "Gespr\xC3\xA4" "chsende";
+
 struct LineCut {
   std::size_t length = 0;    // bytes of the line, end characters excluded
   std::size_t consumed = 0;  // bytes the line takes from the data
@@ -164,6 +167,11 @@ inline bool HasCallEndMarker(std::string_view line) {
     if (line_detail::MarkerAround(line, i)) return true;
   }
   return false;
+}
+
+/// The line holds the call-end marker in UTF-8.
+inline bool HasUtf8CallEndMarker(std::string_view line) {
+  return line.find(kUtf8CallEndMarker) != std::string_view::npos;
 }
 
 #endif  // KOSTBUCH_LOG_LINE_H_

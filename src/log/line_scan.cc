@@ -15,8 +15,8 @@ namespace {
 constexpr std::uint16_t kCrLf = '\r' | '\n' << 8;
 
 // The loop of every path. Bit i of a word's marks is set when byte i of the
-// word is at most CR, or is 0x84 with "n" five bytes behind it (as in
-// "Gesprächsende"): Marks::Word gives them for the 64 bytes at p, reading
+// word is at most CR, or is 0x84 or 0xA4 with "n" five bytes behind it (as
+// in "Gesprächsende", code page 850 or UTF-8; one OR with 0x20 takes both): Marks::Word gives them for the 64 bytes at p, reading
 // kScanOverhang bytes behind. A plain line's end is its first mark.
 template <typename Marks>
 [[gnu::always_inline]] inline std::size_t SkipWith(const char* data, std::size_t size,
@@ -84,7 +84,7 @@ struct PlainMarks {
     const unsigned char* const u = reinterpret_cast<const unsigned char*>(p);
     std::uint64_t m = 0;
     for (unsigned i = 0; i < 64; ++i)
-      m |= std::uint64_t{u[i] <= '\r' || (u[i] == 0x84 && u[i + 5] == 'n')} << i;
+      m |= std::uint64_t{u[i] <= '\r' || ((u[i] | 0x20) == 0xA4 && u[i + 5] == 'n')} << i;
     return m;
   }
 };
@@ -107,8 +107,10 @@ struct Sse2Marks {
       // Every byte up to CR in one compare: the unsigned minimum with CR
       // is the byte itself.
       const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8('\r')), v);
-      const __m128i cand = _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0x84))),
-                                         _mm_cmpeq_epi8(behind, _mm_set1_epi8('n')));
+      const __m128i umlaut = _mm_or_si128(v, _mm_set1_epi8(0x20));
+      const __m128i cand =
+          _mm_and_si128(_mm_cmpeq_epi8(umlaut, _mm_set1_epi8(static_cast<char>(0xA4))),
+                        _mm_cmpeq_epi8(behind, _mm_set1_epi8('n')));
       m |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, cand)))}
            << (16 * k);
     }
@@ -130,7 +132,8 @@ struct Avx2Marks {
     // Half the log's lines hold a 0x84, few a marker: the "n" five bytes
     // behind keeps the others unmarked.
     const __m256i cand = _mm256_and_si256(
-        _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(0x84))),
+        _mm256_cmpeq_epi8(_mm256_or_si256(v, _mm256_set1_epi8(0x20)),
+                          _mm256_set1_epi8(static_cast<char>(0xA4))),
         _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 5)),
                           _mm256_set1_epi8('n')));
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(low, cand)));

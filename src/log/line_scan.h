@@ -16,7 +16,7 @@ inline constexpr std::size_t kScanOverhang = 5;
 /// From `start`, the first byte of a line in data[0, size), passes over the
 /// lines that are well formed (IsWellFormed), shorter than `maxLength`,
 /// ended by CR, LF or CR LF (as CutLine ends them) and surely without the
-/// call-end marker. Stops before any other line, and before one whose end
+/// call-end marker, in code page 850 or in UTF-8. Stops before any other line, and before one whose end
 /// is not in the words it may read: the 64-byte words from data[0] that
 /// have kScanOverhang bytes behind them within `size`. Adds the lines passed
 /// to `count`; returns where it stopped. `clearTo`: the bytes from there to

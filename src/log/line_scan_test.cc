@@ -23,7 +23,7 @@ std::ostream& operator<<(std::ostream& out, const Skip& s) {
 // The rule written out line by line: a line is passed when CutLine ends it
 // by an end character that lies in the words that may be read, it is well
 // formed and shorter than maxLength, and no byte before its end is a mark
-// (at most CR, or 0x84 with "n" five bytes behind).
+// (at most CR, or 0x84 or 0xA4 with "n" five bytes behind).
 Skip ReferenceSkip(const std::string& data, std::size_t start, std::size_t maxLength) {
   const std::size_t size = data.size();
   const std::size_t limit = size >= 64 + kScanOverhang ? (size - kScanOverhang) / 64 * 64 : 0;
@@ -34,13 +34,14 @@ Skip ReferenceSkip(const std::string& data, std::size_t start, std::size_t maxLe
     std::size_t end = at;
     while (end < size) {
       const unsigned char b = static_cast<unsigned char>(data[end]);
-      if (b <= '\r' || (b == 0x84 && end + 5 < size && data[end + 5] == 'n')) break;
+      if (b <= '\r' || ((b == 0x84 || b == 0xA4) && end + 5 < size && data[end + 5] == 'n')) break;
       ++end;
     }
     if (end >= limit || (data[end] != '\r' && data[end] != '\n')) return skip;
     const std::string_view line = std::string_view(data).substr(at, end - at);
     if (line.size() >= maxLength || !IsWellFormed(line)) return skip;
     EXPECT_FALSE(HasCallEndMarker(line));  // a marker is always marked
+    EXPECT_FALSE(HasUtf8CallEndMarker(line));
     const LineCut cut = CutLine(std::string_view(data).substr(at), false, maxLength);
     EXPECT_FALSE(cut.needMore);
     EXPECT_EQ(cut.length, line.size());
@@ -91,7 +92,8 @@ std::string LogLike(std::mt19937& random, std::size_t size) {
       "W\x84hlt '0123'",       "Gespr\x84" "ch gehalten",  "Z\x84hler 3 Tr\x84gerdienst",
       "Gespr\x84" "chsende",  "x Gespr\x84" "chsend",     "\x84" "abcdn",
       "Status\tB-Kanal",      std::string(1, '\0'),        "Leitung belegt", "\x0c",
-      std::string(300, 'L'),  std::string(200, 'l'),       "\x84" "xxxxn"};
+      std::string(300, 'L'),  std::string(200, 'l'),       "\x84" "xxxxn",
+      "Gespr\xC3\xA4" "chsende", "Gespr\xC3\xA4" "ch", "\xA4" "xxxxn", "\xB4" "xxxxn"};
   static const std::string heads[] = {"15.03.95 10:00:00   21 'A' ", "15.03.95 ", "ab.cd.", "ab.",
                                       "15.0395 ", "", "1.03.95 "};
   static const std::string ends[] = {"\r\n", "\r\n", "\r\n", "\n", "\r", "\n\n", "\r\r\n"};

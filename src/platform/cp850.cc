@@ -200,6 +200,29 @@ std::optional<std::string> Cp850FromUtf8(std::string_view text) {
   return out;
 }
 
+std::optional<std::string> Cp850FromUtf8Line(std::string_view text, bool repair) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const Decoded d = DecodeAt(text, i);
+    if (d.length == 0) {
+      if (!repair) return std::nullopt;
+      out += '?';
+      ++i;
+      continue;
+    }
+    i += d.length;
+    if (d.code < 0x80) {
+      out += static_cast<char>(d.code);
+      continue;
+    }
+    std::size_t k = 0;
+    while (k < 128 && kHighHalf[k] != d.code) ++k;
+    out += k == 128 ? '?' : static_cast<char>(0x80 + k);
+  }
+  return out;
+}
+
 std::string ValidUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());

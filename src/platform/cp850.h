@@ -41,6 +41,12 @@ std::string Utf8From850(std::string_view text);
 /// a character that code page 850 lacks.
 std::optional<std::string> Cp850FromUtf8(std::string_view text);
 
+/// A line of a log in UTF-8, in code page 850 as the log's grammar reads
+/// it: a character that code page 850 lacks becomes "?". A byte that is
+/// not part of valid UTF-8 becomes "?" too when `repair`; else the line is
+/// no UTF-8 and the answer is nothing.
+std::optional<std::string> Cp850FromUtf8Line(std::string_view text, bool repair);
+
 /// `text` with each byte that is not part of valid UTF-8 replaced by
 /// U+FFFD, so that it can stand in a JSON or HTML document.
 std::string ValidUtf8(std::string_view text);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,22 @@ TEST(Cp850Test, AppendUtf8OfCodePointsAtEachLength) {
   std::string out;
   AppendUtf8(out, 0x1F600);
   EXPECT_EQ(out, "\xF0\x9F\x98\x80");
+}
+
+TEST(Cp850Test, Utf8LogLinesInCodePage850) {
+  struct Case {
+    std::string text;
+    bool repair;
+    std::optional<std::string> want;
+  };
+  const Case cases[] = {
+      {"B\xC3\xBCro S\xC3\xBC" "d Gespr\xC3\xA4" "chsende", false, "B\x81ro S\x81" "d Gespr\x84" "chsende"},
+      {"Euro \xE2\x82\xAC und \xF0\x9F\x93\x9E", false, "Euro ? und ?"},  // not in code page 850
+      {"Gespr\x84" "chsende", false, std::nullopt},                          // code page 850 already
+      {"Gespr\x84" "chsende \xC3\xA4", true, "Gespr?chsende \x84"},
+      {"\xC3", false, std::nullopt},                                         // cut sequence
+  };
+  for (const Case& c : cases) EXPECT_EQ(Cp850FromUtf8Line(c.text, c.repair), c.want) << c.text;
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ int BeginResolved(const std::string& resolved, Replacement& replacement) {
   const bool exists = stat(target.c_str(), &info) == 0;
   // Anything but a missing or regular file is left to the plain create:
   // devices and pipes are written as they are, and every other failure
-  // keeps the code it has always had.
+  // gives the plain create's code.
   if (!exists && errno != ENOENT) return OpenDirectly(resolved, replacement);
   if (exists && !S_ISREG(info.st_mode)) return OpenDirectly(resolved, replacement);
   if (exists) {
@@ -199,7 +199,7 @@ int BeginResolved(const std::string& resolved, Replacement& replacement) {
   if (fd < 0) {
     const int error = errno;
     // A writable file in a folder that takes no new file is written in
-    // place, as before: safety must not cost the user the statement.
+    // place: safety must not cost the user the statement.
     if (exists && (error == EACCES || error == EPERM))
       return OpenDirectly(target, replacement);
     return error;

@@ -145,7 +145,7 @@ int BeginWide(const std::wstring& wide, Replacement& replacement) {
   }
   if (handle == INVALID_HANDLE_VALUE) {
     // A writable file in a folder that takes no new file is written in
-    // place, as before: safety must not cost the user the statement.
+    // place: safety must not cost the user the statement.
     if (existing.exists && error == ERROR_ACCESS_DENIED)
       return OpenDirectly(target, replacement);
     return error;

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr std::string_view kCallHeader =
-    "device,device_name,date,time,number,cost,currency,seconds,length,log,line\r\n";
+    "device,device_name,date,time,number,cost,currency,seconds,length,log,line,units\r\n";
 
 class CsvWriter : public ReportWriter {
  public:
@@ -37,7 +37,7 @@ class CsvWriter : public ReportWriter {
     constexpr std::size_t kFixedRoom = kMaxIntText + kCsvRoom<sizeof record.deviceName.bytes> + 2 +
                                        kMaxIsoDay + kCsvRoom<sizeof record.time.bytes> +
                                        kCsvRoom<sizeof record.number.bytes> + kMaxIntText +
-                                       kMaxDurationText + kMaxIntText + 6;
+                                       kMaxDurationText + 2 * kMaxIntText + 7;
     char* p = rows_.Room(kFixedRoom + kMaxCentsText + currencyField_.size() + log.size());
     if (IsTableDevice(record.device)) {
       const std::uint8_t device = record.device;
@@ -67,6 +67,8 @@ class CsvWriter : public ReportWriter {
     p = PutDuration(p, record.duration);
     p = PutText(p, log);
     p = PutWhole(p, call.line);
+    *p++ = ',';
+    p = PutInt(p, record.units, 0);
     *p++ = '\r';
     *p++ = '\n';
     rows_.Add(p);
@@ -107,7 +109,7 @@ void WriteCsvGroups(const GroupTable& table, const ReportOptions& options, Repor
   std::string& text = out.text();
   text += GroupByName(table.by);
   if (table.by == GroupBy::kDevice) text += ",device_name";
-  text += ",calls,cost,currency,seconds,length\r\n";
+  text += ",calls,cost,currency,seconds,length,units\r\n";
   for (const GroupRow& row : table.rows) {
     AppendCsvField(text, row.key);
     if (table.by == GroupBy::kDevice) {
@@ -124,6 +126,8 @@ void WriteCsvGroups(const GroupTable& table, const ReportOptions& options, Repor
     AppendInt(text, row.tally.seconds);
     text += ',';
     AppendDuration(text, row.tally.seconds);
+    text += ',';
+    AppendInt(text, row.tally.units);
     text += "\r\n";
     out.Spill();
   }

@@ -216,7 +216,7 @@ class HtmlWriter : public ReportWriter {
     AppendHtmlText(text, DeviceLabel(record.device, TextView(record.name)));
     text += "</h2>\n<table class=\"calls\">\n";
     HeaderRow({{"LfdNr.", true}, {"Datum", false}, {"Uhrzeit", false}, {"Nummer", false},
-               {"Kosten (" + CurrencyText() + ")", true}, {"Länge", true}});
+               {"Einh.", true}, {"Kosten (" + CurrencyText() + ")", true}, {"Länge", true}});
     text += "<tbody>\n";
     std::int64_t runningNumber = 1;
     for (const auto& [call, cents] : calls) {
@@ -225,7 +225,7 @@ class HtmlWriter : public ReportWriter {
       char date[8];
       const std::string_view dateText(date, static_cast<std::size_t>(PutDate(date, TextView(call.date)) - date));
       constexpr std::size_t kRoom = 128 + kMaxIntText + 6 * sizeof date + kHtmlRoom<sizeof call.time.bytes> +
-                                    kHtmlRoom<sizeof call.number.bytes> + kMaxDurationText;
+                                    kHtmlRoom<sizeof call.number.bytes> + kMaxIntText + kMaxDurationText;
       char* p = row_.Room(kRoom + kMaxCentsText);
       p = PutText(p, "<tr><td class=\"n\">");
       p = PutWhole(p, runningNumber++);
@@ -236,6 +236,8 @@ class HtmlWriter : public ReportWriter {
       p = PutText(p, "</td><td>");
       p = PutHtmlFrom850(p, call.number);
       p = PutText(p, "</td><td class=\"n\">");
+      p = PutInt(p, call.units, 0);
+      p = PutText(p, "</td><td class=\"n\">");
       p = PutCents(p, cents);
       p = PutText(p, "</td><td class=\"n\">");
       p = PutDuration(p, call.duration);
@@ -245,6 +247,7 @@ class HtmlWriter : public ReportWriter {
     }
     text += "</tbody>\n<tfoot><tr><td colspan=\"4\">Summe (" + std::to_string(record.tally.calls) +
             " Anrufe)</td>";
+    Cell(text, std::to_string(record.tally.units), true);
     Cell(text, AmountText(record.tally.cents), true);
     Cell(text, FormatDuration(record.tally.seconds), true);
     text += "</tr></tfoot>\n</table>\n";
@@ -253,7 +256,7 @@ class HtmlWriter : public ReportWriter {
   void Summary() {
     std::string& text = out_.text();
     text += "<h2>Gesamtübersicht</h2>\n<table class=\"summary\">\n";
-    HeaderRow({{"Nummer", false}, {"Gerät", false}, {"Anrufe", true},
+    HeaderRow({{"Nummer", false}, {"Gerät", false}, {"Einh.", true}, {"Anrufe", true},
                {"Kosten (" + CurrencyText() + ")", true}, {"Länge", true}});
     text += "<tbody>\n";
     for (int device = kFirstDevice; device <= kLastDevice; ++device) {
@@ -262,6 +265,7 @@ class HtmlWriter : public ReportWriter {
       text += "<tr>";
       Cell(text, std::to_string(device));
       Cell(text, Utf8From850(TextView(record->name)));
+      Cell(text, std::to_string(record->tally.units), true);
       Cell(text, std::to_string(record->tally.calls), true);
       Cell(text, AmountText(record->tally.cents), true);
       Cell(text, FormatDuration(record->tally.seconds), true);
@@ -269,6 +273,7 @@ class HtmlWriter : public ReportWriter {
     }
     const Tally total = totals_.Grand();
     text += "</tbody>\n<tfoot><tr><td colspan=\"2\">Summe</td>";
+    Cell(text, std::to_string(total.units), true);
     Cell(text, std::to_string(total.calls), true);
     Cell(text, AmountText(total.cents), true);
     Cell(text, FormatDuration(total.seconds), true);
@@ -283,7 +288,7 @@ class HtmlWriter : public ReportWriter {
                                        : std::string("Kosten nach ");
     AppendHtmlText(text, title + std::string(GroupTitle(table.by)));
     text += "</h2>\n<table class=\"groups\">\n";
-    HeaderRow({{std::string(GroupTitle(table.by)), false}, {"Anrufe", true},
+    HeaderRow({{std::string(GroupTitle(table.by)), false}, {"Einh.", true}, {"Anrufe", true},
                {"Kosten (" + CurrencyText() + ")", true}, {"Länge", true}});
     text += "<tbody>\n";
     for (const GroupRow& row : table.rows) {
@@ -291,6 +296,7 @@ class HtmlWriter : public ReportWriter {
       std::string key = row.key.empty() ? "ohne Datum" : row.key;
       if (!row.name.empty()) key += " " + row.name;
       Cell(text, key);
+      Cell(text, std::to_string(row.tally.units), true);
       Cell(text, std::to_string(row.tally.calls), true);
       Cell(text, AmountText(row.tally.cents), true);
       Cell(text, FormatDuration(row.tally.seconds), true);
@@ -298,6 +304,7 @@ class HtmlWriter : public ReportWriter {
       out_.Spill();
     }
     text += "</tbody>\n<tfoot><tr><td>Summe</td>";
+    Cell(text, std::to_string(table.total.units), true);
     Cell(text, std::to_string(table.total.calls), true);
     Cell(text, AmountText(table.total.cents), true);
     Cell(text, FormatDuration(table.total.seconds), true);

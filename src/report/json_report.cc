@@ -81,7 +81,7 @@ class CallObjects {
     constexpr std::size_t kFixedRoom =
         40 + kMaxIntText + kJsonRoom<sizeof record.deviceName.bytes> + 2 + kMaxIsoDay + 10 +
         kJsonRoom<sizeof record.time.bytes> + 10 + kJsonRoom<sizeof record.number.bytes> + 10 +
-        kMaxIntText + 12 + kMaxDurationText + kMaxIntText + 1;
+        kMaxIntText + 12 + kMaxDurationText + kMaxIntText + 10 + kMaxIntText + 1;
     char* p = rows_.Room(lead.size() + kFixedRoom + kMaxCentsText + currencyPart_.size() + log.size() +
                         tail.size());
     p = PutText(p, lead);
@@ -115,6 +115,8 @@ class CallObjects {
     p = PutDuration(p, record.duration);
     p = PutText(p, log);
     p = PutWhole(p, call.line);
+    p = PutText(p, ",\"units\":");
+    p = PutInt(p, record.units, 0);
     *p++ = '}';
     p = PutText(p, tail);
     rows_.Add(p);
@@ -140,7 +142,7 @@ class CallObjects {
   IsoDayText day_;
 };
 
-// "calls", "cost", "seconds" and "length" of a total, without braces.
+// "calls", "cost", "seconds", "length" and "units" of a total, without braces.
 void AppendTallyFields(std::string& out, const Tally& tally) {
   out += "\"calls\":";
   AppendInt(out, tally.calls);
@@ -150,7 +152,8 @@ void AppendTallyFields(std::string& out, const Tally& tally) {
   AppendInt(out, tally.seconds);
   out += ",\"length\":\"";
   AppendDuration(out, tally.seconds);
-  out += '"';
+  out += "\",\"units\":";
+  AppendInt(out, tally.units);
 }
 
 class JsonWriter : public ReportWriter {

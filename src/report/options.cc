@@ -105,6 +105,30 @@ bool ParseDevices(std::string_view text, std::uint8_t& bits) {
   }
 }
 
+// A decimal "12", "0,06" or "0.0575" with at most `decimals` places behind
+// the comma or point, in units of 10^-decimals; nothing for any other text
+// or a value above `most`.
+std::optional<std::int64_t> ParseDecimal(std::string_view text, int decimals, std::int64_t most) {
+  std::int64_t value = 0;
+  int places = -1;  // -1: no comma or point yet
+  bool digits = false;
+  for (const char c : text) {
+    if ((c == ',' || c == '.') && places < 0) {
+      places = 0;
+      continue;
+    }
+    if (c < '0' || c > '9' || places == decimals) return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > most) return std::nullopt;
+    digits = true;
+    if (places >= 0) ++places;
+  }
+  if (!digits) return std::nullopt;
+  for (int i = places < 0 ? 0 : places; i < decimals; ++i) value *= 10;
+  if (value > most) return std::nullopt;
+  return value;
+}
+
 // CLI11's own errors, in German. Its texts name the option first.
 std::string GermanParseError(const CLI::ParseError& error) {
   std::string what = error.what();
@@ -132,7 +156,7 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) 
   app.set_version_flag("-V,--version", std::string(kReportVersion),
                        "Versionsangabe zeigen und beenden");
   // Option words are checked below, with German messages.
-  std::string from, to, month, devices, number, groupBy, top, output;
+  std::string from, to, month, devices, number, groupBy, top, output, unitPrice, markup;
   std::string format(kReportFormats.front().name), currency = "DM";
   bool skipZero = false, legacy = false, strict = false;
   std::vector<std::string> logs;
@@ -154,6 +178,12 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) 
       ->option_text("N");
   app.add_option("-c,--currency", currency, "Beträge in DM (Vorgabe) oder EUR (1 EUR = 1,95583 DM)")
       ->option_text("DM|EUR");
+  app.add_option("--unit-price", unitPrice,
+                 "jeden Anruf mit Einheiten mal BETRAG berechnen statt mit seinen Kosten im Log "
+                 "(BETRAG in der Währung des Berichts, z. B. 0,06)")
+      ->option_text("BETRAG");
+  app.add_option("--markup", markup, "PROZENT auf den Betrag jedes Anrufs aufschlagen (z. B. 10)")
+      ->option_text("PROZENT");
   app.add_flag("--legacy", legacy,
                "Text wie KOSTBUCH.TXT: Codepage 850, Zeilenende CR LF (nur --format text, DM)");
   app.add_flag("-s,--strict", strict, "die erste fehlerhafte Zeile beendet den Lauf (Exit-Status 1)");
@@ -220,6 +250,21 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) 
     return Usage("unbekannte Währung: " + currency + " (" +
                  Join(kCurrencies, &Named<Currency>::name) + ")");
   options.currency = *currencyValue;
+
+  if (!unitPrice.empty()) {
+    // Up to a hundredth of a cent, up to 1000 a unit.
+    const std::optional<std::int64_t> price = ParseDecimal(unitPrice, 4, 10'000'000);
+    if (!price) return Usage("ungültiger Betrag bei --unit-price: " + unitPrice + " (z. B. 0,06)");
+    options.unitPrice = *price;
+  }
+  if (!markup.empty()) {
+    // Up to a hundredth of a percent, up to 1000 %.
+    const std::optional<std::int64_t> percent = ParseDecimal(markup, 2, 100'000);
+    if (!percent) return Usage("ungültiger Aufschlag bei --markup: " + markup + " (Prozent, z. B. 10)");
+    options.markup = static_cast<std::int32_t>(*percent);
+  }
+  if (legacy && (options.unitPrice >= 0 || options.markup != 0))
+    return Usage("--legacy zeigt die Kosten des Logs: ohne --unit-price und --markup");
 
   // --legacy is the default format's old form: the console program's statement.
   const ReportFormat& legacyFormat = kReportFormats.front();

@@ -121,3 +121,41 @@ TEST(ReportOptionsTest, HelpAndVersion) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReportOptionsTest, UnitPriceAndMarkupAreDecimals) {
+  struct Case {
+    std::vector<std::string> words;
+    std::int64_t unitPrice;  // 1/10000; -2: a usage error
+    std::int32_t markup;     // 1/100 %
+  } cases[] = {
+      {{}, -1, 0},
+      {{"--unit-price", "0,06"}, 600, 0},
+      {{"--unit-price=0.0575", "--markup", "10"}, 575, 1000},
+      {{"--unit-price", "12"}, 120000, 0},
+      {{"--markup", "7,5"}, -1, 750},
+      {{"--markup", "0"}, -1, 0},
+      {{"--unit-price", "0,00001"}, -2, 0},  // below a hundredth of a cent
+      {{"--unit-price", "1,2,3"}, -2, 0},
+      {{"--unit-price", "-1"}, -2, 0},
+      {{"--unit-price", ","}, -2, 0},
+      {{"--unit-price", "1000,0001"}, -2, 0},
+      {{"--markup", "10 %"}, -2, 0},
+      {{"--markup", "1000,01"}, -2, 0},
+      {{"--legacy", "--unit-price", "0,06"}, -2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words.empty() ? "" : c.words.back());
+    const ParsedCommandLine parsed = ParseReportCommandLine(c.words);
+    if (c.unitPrice == -2) {
+      EXPECT_EQ(parsed.action, Action::kUsage);
+      continue;
+    }
+    ASSERT_EQ(parsed.action, Action::kRun) << parsed.text;
+    EXPECT_EQ(parsed.options.unitPrice, c.unitPrice);
+    EXPECT_EQ(parsed.options.markup, c.markup);
+  }
+}
+
+}  // namespace

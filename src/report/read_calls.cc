@@ -4,6 +4,7 @@
 
 #include "log/log_reader.h"
 #include "log/parse.h"
+#include "platform/cp850.h"
 #include "platform/error_text.h"
 #include "platform/exact_files.h"
 #include "platform/standard_handles.h"
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr std::string_view kStandardInput = "-";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 int OpenLog(const std::string& path, FileHandle& file) {
   return path == kStandardInput ? DuplicateStandardInput(file) : OpenExactForReading(path, file);
@@ -73,6 +75,7 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
                         const std::function<void(const BadLine&)>& warn) {
   ReadingResult result;
   CallRecord record;
+  std::string utf8Line;
   CallDays days;
   for (const std::string& path : logs) {
     FileHandle file;
@@ -86,6 +89,7 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
     reader.Attach(file);
     LogLine line;
     std::int64_t callLines = 0;
+    bool utf8Log = false;  // the log begins with UTF-8's byte-order mark
     for (;;) {
       // Well-formed lines without the marker would pass the judge unseen:
       // they are only counted.
@@ -97,10 +101,24 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
         result.error = FileError(path, "Lesefehler", reader.error());
         return result;
       }
-      if (line.text.empty()) continue;
-      const bool hasMarker = IsCallEndLine(line);
+      std::string_view text = line.text;
+      if (line.number == 1 && text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+        utf8Log = true;
+      }
+      if (text.empty()) continue;
+      bool hasMarker = HasCallEndMarker(text);
+      if (!hasMarker && HasUtf8CallEndMarker(text)) {
+        // A line saved by a UTF-8 editor is read as the code page 850 line
+        // it was; the scan stops at its marker as at the other one.
+        if (std::optional<std::string> bytes = Cp850FromUtf8Line(text, utf8Log)) {
+          utf8Line = std::move(*bytes);
+          text = utf8Line;
+          hasMarker = true;
+        }
+      }
       callLines += hasMarker;
-      const LineVerdict verdict = JudgeLine(line.text, hasMarker);
+      const LineVerdict verdict = JudgeLine(text, hasMarker);
       if (!verdict.badReason.empty()) {
         warn(BadLine{path, line.number, verdict.badReason});
         if (strict) {
@@ -110,7 +128,7 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
         continue;
       }
       if (!verdict.isCall) continue;
-      ParseCallFields(line.text, verdict.device, record);
+      ParseCallFields(text, verdict.device, record);
       const int day = days.DayOf(record.date);
       switch (Choose(selection, record, day)) {
         case Choice::kOut:

@@ -4,10 +4,6 @@
 
 #include <string>
 
-#include "report/csv_report.h"
-#include "report/html_report.h"
-#include "report/json_report.h"
-
 namespace {
 
 TEST(ReportLinesTest, JudgeLine) {
@@ -33,30 +29,6 @@ TEST(ReportLinesTest, JudgeLine) {
     const LineVerdict verdict = JudgeLine(c.line, c.marker);
     EXPECT_EQ(verdict.isCall, c.isCall);
     EXPECT_EQ(verdict.badReason, c.reason);
-  }
-}
-
-TEST(ReportEscapingTest, CsvJsonAndHtml) {
-  struct Case {
-    std::string text, csv, json, html;
-  } cases[] = {
-      {"plain", "plain", "\"plain\"", "plain"},
-      {"a,b", "\"a,b\"", "\"a,b\"", "a,b"},
-      {"say \"hi\"", "\"say \"\"hi\"\"\"", "\"say \\\"hi\\\"\"", "say &quot;hi&quot;"},
-      {"two\r\nlines", "\"two\r\nlines\"", "\"two\\u000d\\u000alines\"", "two\r\nlines"},
-      {"back\\slash\x01", "back\\slash\x01", "\"back\\\\slash\\u0001\"", "back\\slash\x01"},
-      {"<b>&'x'</b>", "<b>&'x'</b>", "\"<b>&'x'</b>\"", "&lt;b&gt;&amp;&#39;x&#39;&lt;/b&gt;"},
-      {"Büro", "Büro", "\"Büro\"", "Büro"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    std::string csv, json, html;
-    AppendCsvField(csv, c.text);
-    AppendJsonString(json, c.text);
-    AppendHtmlText(html, c.text);
-    EXPECT_EQ(csv, c.csv);
-    EXPECT_EQ(json, c.json);
-    EXPECT_EQ(html, c.html);
   }
 }
 

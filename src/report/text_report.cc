@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/cp850.h"
+#include "report/text_lines.h"
 #include "report/totals.h"
 #include "statement/compose.h"
 #include "statement/format.h"
@@ -80,7 +81,7 @@ class TextWriter : public ReportWriter {
     device.totalCost += record.cost;
     device.totalDuration += record.duration;
     device.callCount += 1;
-    cents_[slot] += call.cents;
+    tallies_[slot].Add(call.cents, record.duration, record.units);
     calls_[slot].push_back(record);
     anyCall_ = true;
   }
@@ -88,27 +89,72 @@ class TextWriter : public ReportWriter {
 
   void Finish() override {
     // --legacy gives kostbuch's statement to the byte, which has no such line.
-    if (!legacy_ && !anyCall_) NoCalls(lines_, selection_);
-    std::array<const DeviceRecord*, kDeviceSlots> records{};
-    std::int64_t cents = 0;
-    for (int slot = 0; slot < kDeviceSlots; ++slot) {
-      if (!seen_[slot]) continue;
-      if (!legacy_) records_[slot].totalCost = static_cast<double>(cents_[slot]) / 100;
-      records[slot] = &records_[slot];
-      cents += cents_[slot];
+    if (!legacy_) {
+      if (!anyCall_) NoCalls(lines_, selection_);
+      for (int slot = 0; slot < kDeviceSlots; ++slot)
+        if (seen_[slot]) Section(slot);
+      Summary();
+      return;
     }
-    // The statement's sum in device order, or the sum of the amounts shown.
-    GrandTotal total = AddedTotals(records);
-    if (!legacy_) total.cost = static_cast<double>(cents) / 100;
+    // The statement itself, its costs and sums unrounded.
+    std::array<const DeviceRecord*, kDeviceSlots> records{};
+    for (int slot = 0; slot < kDeviceSlots; ++slot)
+      if (seen_[slot]) records[slot] = &records_[slot];
     ComposeStatement(
         lines_, records,
         [this](const DeviceRecord& record) -> const std::vector<CallRecord>& {
           return calls_[record.device - kFirstDevice];
         },
-        total);
+        AddedTotals(records));
   }
 
  private:
+  // A device's section with the units column and amounts in cents.
+  void Section(int slot) {
+    lines_.LineWith([&](std::string& line) { AppendListingHeading(line, records_[slot]); });
+    lines_.Line(kDoubleRule);
+    lines_.ColumnHeader(kUnitsListingHeader);
+    lines_.Line(kSingleRule);
+    std::uint32_t runningNumber = 1;
+    for (const CallRecord& call : calls_[slot]) {
+      // The cost held is the call's amount to the cent.
+      const auto cents = static_cast<std::int64_t>(call.cost * 100 + (call.cost < 0 ? -0.5 : 0.5));
+      lines_.LineWith([&](std::string& line) { AppendUnitsCallLine(line, runningNumber, call, cents); });
+      ++runningNumber;
+    }
+    lines_.Line(kSingleRule);
+    lines_.LineWith([&](std::string& line) { AppendUnitsListingTotal(line, tallies_[slot]); });
+    lines_.Line(kDoubleRule);
+    lines_.Line("");
+  }
+
+  void Summary() {
+    lines_.Line(kSummaryTitle);
+    lines_.Line(kDoubleRule);
+    std::string header;
+    AppendUnitsHeader(header, "Nummer  Ger\x84t");
+    lines_.ColumnHeader(header);
+    lines_.Line(kSingleRule);
+    Tally total;
+    for (int slot = 0; slot < kDeviceSlots; ++slot) {
+      if (!seen_[slot]) continue;
+      const DeviceRecord& record = records_[slot];
+      lines_.LineWith([&](std::string& line) {
+        std::string key(kMargin);
+        key += "  ";
+        AppendInt(key, record.device);
+        key += "    ";
+        key += TextView(record.deviceName);
+        AppendUnitsRow(line, key, tallies_[slot]);
+      });
+      total.Add(tallies_[slot]);
+    }
+    lines_.Line(kSingleRule);
+    lines_.LineWith([&](std::string& line) { AppendUnitsRow(line, "    Summe:", total); });
+    lines_.Line(kDoubleRule);
+    lines_.LineWith([](std::string& line) { AppendClosingLine(line); });
+  }
+
   void Seen(std::uint8_t device) {
     const int slot = device - kFirstDevice;
     seen_[slot] = true;
@@ -121,12 +167,9 @@ class TextWriter : public ReportWriter {
   TextLines lines_;
   std::array<DeviceRecord, kDeviceSlots> records_{};
   std::array<bool, kDeviceSlots> seen_{};
-  std::array<std::int64_t, kDeviceSlots> cents_{};
+  std::array<Tally, kDeviceSlots> tallies_{};
   std::array<std::vector<CallRecord>, kDeviceSlots> calls_;
 };
-
-// The group's key in the summary's name column (41 wide up to "Anrufe").
-constexpr std::size_t kGroupKeyWidth = 41;
 
 std::string GroupTableTitle(const GroupTable& table) {
   std::string title(kMargin);
@@ -151,35 +194,20 @@ void WriteTextGroups(const GroupTable& table, const ReportOptions& options, Repo
   if (table.total.calls == 0) NoCalls(lines, options.selection);
   lines.Line(GroupTableTitle(table));
   lines.Line(kDoubleRule);
-  // The summary's header with the group's title in place of "Nummer  Gerät".
-  const std::string_view counts = kSummaryColumnHeader.substr(kMargin.size() + kGroupKeyWidth - 1);
-  std::string header(kMargin);
-  header += *Cp850FromUtf8(GroupTitle(table.by));
-  header.append(kMargin.size() + kGroupKeyWidth - 1 - header.size(), ' ');
-  header += counts;
+  std::string header;
+  AppendUnitsHeader(header, *Cp850FromUtf8(GroupTitle(table.by)));
   lines.ColumnHeader(header);
   lines.Line(kSingleRule);
   for (const GroupRow& row : table.rows) {
     lines.LineWith([&](std::string& line) {
-      line += kMargin;
       std::string key = row.key.empty() ? "(ohne Datum)" : row.key;
       if (!row.name.empty()) key += " " + row.name;
       // Keys come from the log (code page 850) or are plain ASCII.
       const std::optional<std::string> bytes = Cp850FromUtf8(key);
-      const std::string shown = bytes ? *bytes : key;
-      line += shown;
-      if (shown.size() < kGroupKeyWidth) line.append(kGroupKeyWidth - shown.size(), ' ');
-      AppendInt(line, row.tally.calls, 4);
-      line += kCostGap;
-      AppendCost(line, static_cast<double>(row.tally.cents) / 100, kCostWidth, kCostDecimals);
-      line += kCostGap;
-      AppendDuration(line, row.tally.seconds);
+      AppendUnitsRow(line, std::string(kMargin) + (bytes ? *bytes : key), row.tally);
     });
   }
   lines.Line(kSingleRule);
-  lines.LineWith([&](std::string& line) {
-    AppendSummaryTotalLine(line, table.total.calls, static_cast<double>(table.total.cents) / 100,
-                           table.total.seconds);
-  });
+  lines.LineWith([&](std::string& line) { AppendUnitsRow(line, "    Summe:", table.total); });
   lines.Line(kDoubleRule);
 }

@@ -1,5 +1,5 @@
-#ifndef KOSTBUCH_KOSTBUCH_TEST_CALLS_H_
-#define KOSTBUCH_KOSTBUCH_TEST_CALLS_H_
+#ifndef KOSTBUCH_TESTS_KOSTBUCH_TEST_CALLS_H_
+#define KOSTBUCH_TESTS_KOSTBUCH_TEST_CALLS_H_
 
 // For the statement writer's tests only: a call store filled in memory and a
 // statement that stays in memory.
@@ -14,18 +14,7 @@
 #include "kostbuch/call_store.h"
 #include "kostbuch/run_state.h"
 #include "kostbuch/store.h"
-
-inline const std::string kRuleEq =
-    "    =====================================================================";
-inline const std::string kRuleMinus =
-    "    ---------------------------------------------------------------------";
-
-/// The lines joined, each ended by CR LF.
-inline std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\r\n";
-  return text;
-}
+#include "expected_statement.h"
 
 struct TestCall {
   std::string_view date;  // yymmdd
@@ -58,4 +47,4 @@ inline void AddCall(RunState& state, std::uint8_t device,
   FileCall(state, call);
 }
 
-#endif  // KOSTBUCH_KOSTBUCH_TEST_CALLS_H_
+#endif  // KOSTBUCH_TESTS_KOSTBUCH_TEST_CALLS_H_

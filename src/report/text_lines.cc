@@ -1,0 +1,84 @@
+#include "report/text_lines.h"
+
+#include "statement/format.h"
+#include "statement/layout.h"
+
+void AppendCostColumn(std::string& out, std::int64_t cents) {
+  char text[kMaxCentsText];
+  const auto size = static_cast<std::size_t>(PutCents(text, cents) - text);
+  if (size < kCostWidth) out.append(kCostWidth - size, ' ');
+  out.append(text, size);
+}
+
+void AppendUnitsHeader(std::string& out, std::string_view key) {
+  const std::size_t start = out.size();
+  out += kMargin;
+  out += key;
+  if (out.size() - start < kUnitsKeyEnd) {
+    out.append(kUnitsKeyEnd - (out.size() - start), ' ');
+  } else {
+    out += ' ';
+  }
+  out += kUnitsCountsHeader;
+}
+
+void AppendUnitsCallLine(std::string& out, std::uint32_t runningNumber, const CallRecord& call,
+                         std::int64_t cents) {
+  // Columns as the statement's call line; the number column's last four
+  // places hold the units.
+  out += kMargin;
+  out += ' ';
+  AppendInt(out, runningNumber, 4);
+  out += "  ";
+  char date[8];
+  out.append(date, static_cast<std::size_t>(PutDate(date, TextView(call.date)) - date));
+  out += "  ";
+  out += TextView(call.time);
+  out += "  ";
+  const std::size_t numberAt = out.size();
+  out += TextView(call.number);
+  // Sixteen places and a blank for the number, however wide the columns in front.
+  const std::size_t numberEnd = numberAt + 17;
+  if (out.size() < numberEnd) out.append(numberEnd - out.size(), ' ');
+  AppendInt(out, call.units, 4);
+  out += ' ';
+  AppendCostColumn(out, cents);
+  out += kCostGap;
+  AppendDuration(out, call.duration);
+}
+
+void AppendUnitsListingTotal(std::string& out, const Tally& tally) {
+  const std::size_t start = out.size();
+  out += kMargin;
+  out += "Summe: (";
+  AppendInt(out, tally.calls);
+  out += " Anrufe)";
+  // Units in columns 49-52, under those of the calls.
+  if (out.size() - start < 48) {
+    out.append(48 - (out.size() - start), ' ');
+  } else {
+    out += ' ';
+  }
+  AppendInt(out, tally.units, 4);
+  out += ' ';
+  AppendCostColumn(out, tally.cents);
+  out += kCostGap;
+  AppendDuration(out, tally.seconds);
+}
+
+void AppendUnitsRow(std::string& out, std::string_view key, const Tally& tally) {
+  const std::size_t start = out.size();
+  out += key;
+  if (out.size() - start < kUnitsKeyEnd) {
+    out.append(kUnitsKeyEnd - (out.size() - start), ' ');
+  } else {
+    out += ' ';
+  }
+  AppendInt(out, tally.units, 5);
+  out += "  ";
+  AppendInt(out, tally.calls, 4);
+  out += kCostGap;
+  AppendCostColumn(out, tally.cents);
+  out += kCostGap;
+  AppendDuration(out, tally.seconds);
+}

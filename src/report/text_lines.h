@@ -1,0 +1,48 @@
+#ifndef KOSTBUCH_REPORT_TEXT_LINES_H_
+#define KOSTBUCH_REPORT_TEXT_LINES_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "log/records.h"
+#include "report/totals.h"
+
+/// The lines of the text report that carry amounts in cents and the
+/// "Einh." column, in the statement's look: its margin, rules and columns,
+/// the units in the room of the number and name columns, so every line
+/// stays within 69 columns. Lines are code page 850, without line end;
+/// each builder appends one. Nothing is cut: a long value pushes the rest
+/// of its line to the right.
+
+/// LfdNr., Datum, Uhrzeit, Nummer, Einh., Kosten(DM), Länge.
+inline constexpr std::string_view kUnitsListingHeader =
+    "    LfdNr. Datum     Uhrzeit   Nummer          Einh. Kosten(DM)  L\x84nge";
+
+/// The summary's and group tables' header after the key: Einh. in
+/// columns 39-43, then the statement's Anrufe, Kosten(DM) and Länge.
+inline constexpr std::string_view kUnitsCountsHeader = "Einh. Anrufe  Kosten(DM)  L\x84nge";
+
+/// The key column of summary and group tables ends in column 38.
+inline constexpr std::size_t kUnitsKeyEnd = 38;
+
+/// `key` (code page 850) behind the margin, padded for kUnitsCountsHeader.
+void AppendUnitsHeader(std::string& out, std::string_view key);
+
+/// One call: running number, date, time, number, units, amount, length.
+void AppendUnitsCallLine(std::string& out, std::uint32_t runningNumber, const CallRecord& call,
+                         std::int64_t cents);
+
+/// "Summe: (<n> Anrufe)" and the device's units, amount and length under
+/// their columns.
+void AppendUnitsListingTotal(std::string& out, const Tally& tally);
+
+/// A row of a summary or group table: `key` (code page 850, the whole text
+/// from the margin on) padded to column 38, then units, calls, amount and
+/// length.
+void AppendUnitsRow(std::string& out, std::string_view key, const Tally& tally);
+
+/// The amount of `cents`, right-aligned in the statement's cost column.
+void AppendCostColumn(std::string& out, std::int64_t cents);
+
+#endif  // KOSTBUCH_REPORT_TEXT_LINES_H_
