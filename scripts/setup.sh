@@ -22,9 +22,9 @@ case "$1" in
   *) usage ;;
 esac
 
-packages=(g++ cmake make libcli11-dev)
+packages=(g++ cmake make libcli11-dev zlib1g-dev)
 if $want_test; then
-  packages+=(libgtest-dev googletest clang g++-mingw-w64-x86-64 wine wine64
+  packages+=(libgtest-dev googletest clang g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64
              python3 chromium)
 fi
 

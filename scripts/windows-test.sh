@@ -12,7 +12,7 @@ wineserver=/usr/lib/wine/wineserver
 
 for tool in x86_64-w64-mingw32-g++-posix "$wine" "$wineserver"; do
   command -v "$tool" >/dev/null || {
-    echo "missing $tool: apt-get install g++-mingw-w64-x86-64 wine wine64 googletest" >&2
+    echo "missing $tool: apt-get install g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 googletest" >&2
     exit 1
   }
 done

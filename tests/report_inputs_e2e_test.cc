@@ -3,6 +3,7 @@
 // nothing.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -30,6 +31,21 @@ ReportRun CsvOf(const std::string& bytes) {
   return RunReportProgram({"-f", "csv", "telemat.log"}, dir);
 }
 
+// `bytes` as gzip writes them.
+std::string Gzip(const std::string& bytes) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(deflateBound(&z, bytes.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  z.avail_in = static_cast<uInt>(bytes.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
 TEST(ReportInputsTest, OneLogInEveryFormGivesTheSameCsv) {
   const std::string log = ExampleLog();
   ASSERT_FALSE(log.empty());
@@ -43,12 +59,46 @@ TEST(ReportInputsTest, OneLogInEveryFormGivesTheSameCsv) {
   } forms[] = {
       {"UTF-8", utf8},
       {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + utf8},
+      {"gzip", Gzip(log)},
+      {"UTF-8 in gzip", Gzip(utf8)},
+      {"two gzip members", Gzip(log.substr(0, 1000)) + Gzip(log.substr(1000))},
   };
   for (const auto& form : forms) {
     const ReportRun run = CsvOf(form.bytes);
     EXPECT_EQ(run.exitCode, 0) << form.name;
     EXPECT_EQ(run.out, original.out) << form.name;
     EXPECT_EQ(run.err, original.err) << form.name;
+  }
+}
+
+TEST(ReportInputsTest, CompressedStandardInputIsRead) {
+  const std::string log = ExampleLog();
+  const ReportRun original = RunReportProgram({"-f", "csv"}, MakeTempDir(), log);
+  const ReportRun run = RunReportProgram({"-f", "csv", "-"}, MakeTempDir(), Gzip(log));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, original.out);
+}
+
+TEST(ReportInputsTest, DamagedCompressedLogIsAnError) {
+  const std::string packed = Gzip(ExampleLog());
+  std::string flipped = packed;
+  flipped[packed.size() / 2] ^= 0x55;
+  const struct {
+    std::string bytes;
+    std::string err;
+  } cases[] = {
+      {flipped, "kostbuch-report: telemat.log: gzip-Daten sind besch\xC3\xA4" "digt\n"},
+      {packed.substr(0, packed.size() / 2), "kostbuch-report: telemat.log: gzip-Daten brechen vorzeitig ab\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string dir = MakeTempDir();
+    WriteFileBytes(dir + "/telemat.log", c.bytes);
+    WriteFileBytes(dir + "/out.csv", "old\n");
+    const ReportRun run = RunReportProgram({"-f", "csv", "-o", "out.csv", "telemat.log"}, dir);
+    EXPECT_EQ(run.exitCode, 2);
+    // Warnings of the lines read before the damage may come first.
+    EXPECT_TRUE(run.err.ends_with(c.err)) << run.err;
+    EXPECT_EQ(ReadFileBytes(dir + "/out.csv"), "old\n");
   }
 }
 

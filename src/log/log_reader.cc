@@ -14,9 +14,15 @@ void LogReader::Attach(FileHandle file) {
   buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
 }
 
+void LogReader::Attach(FileHandle file, LogSource& source) {
+  Attach(file);
+  source_ = &source;
+}
+
 void LogReader::Close() {
   if (open_) CloseFile(file_);  // unchecked, as every close of a log
   open_ = false;
+  source_ = nullptr;
   buffer_.reset();
   capacity_ = begin_ = end_ = clearFrom_ = clearTo_ = 0;
   atEnd_ = false;
@@ -38,7 +44,8 @@ int LogReader::Refill() {
     buffer_ = std::move(larger);
     capacity_ *= 2;
   }
-  const ReadResult r = ReadFromFile(file_, buffer_.get() + end_, capacity_ - end_);
+  const ReadResult r = source_ != nullptr ? source_->Read(buffer_.get() + end_, capacity_ - end_)
+                                          : ReadFromFile(file_, buffer_.get() + end_, capacity_ - end_);
   if (r.error != 0) {
     error_ = r.error;
     return r.error;

@@ -38,6 +38,14 @@ enum class ReadStatus {
   kLineFailed,     // a read for the rest of a begun line failed
 };
 
+/// Where a reader's bytes come from when they are not the file's own: a
+/// stream that decodes the file as it goes. Reads as ReadFromFile does.
+class LogSource {
+ public:
+  virtual ~LogSource() = default;
+  virtual ReadResult Read(char* buffer, std::size_t size) = 0;
+};
+
 class LogReader {
  public:
   /// `maxLineLength`: a line without an end character is cut after this
@@ -50,6 +58,9 @@ class LogReader {
 
   /// Takes an open file (or standard input) to read; closes any before.
   void Attach(FileHandle file);
+  /// The same, the bytes read through `source` (which reads `file` and
+  /// outlives the reading); the reader still closes the file.
+  void Attach(FileHandle file, LogSource& source);
   /// Closes the file (unchecked) and frees the buffer.
   void Close();
   bool IsOpen() const { return open_; }
@@ -78,6 +89,7 @@ class LogReader {
   int Refill();
 
   FileHandle file_;
+  LogSource* source_ = nullptr;
   bool open_ = false;
   std::size_t maxLineLength_;
   std::unique_ptr<char[]> buffer_;

@@ -5,6 +5,8 @@
 #include "platform/cp850.h"
 #include "report/dates.h"
 #include "report/fields.h"
+#include "report/repeated_text.h"
+#include "report/rows.h"
 #include "report/totals.h"
 #include "statement/format.h"
 

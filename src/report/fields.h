@@ -8,16 +8,14 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "log/bytes.h"
 #include "log/text.h"
 #include "report/dates.h"
-#include "report/output.h"
 #include "statement/format.h"
 
 /// The fields of the csv and json rows of one call, written straight into
-/// the room of a row (RowBuffer): each Put writes at `out`, gives the end
+/// the room of a row (rows.h): each Put writes at `out`, gives the end
 /// of what it wrote, and writes exactly the text of the function named.
 /// Bytes of the room behind the end may change.
 
@@ -112,97 +110,5 @@ char* PutHtmlFrom850(char* out, const FixedText<N>& text) {
   }
   return PutHtmlFrom850(out, TextView(text));
 }
-
-/// The last text converted and what it gave: a field that repeats from
-/// call to call (a log's path, a device's name) is converted once.
-class ConvertedText {
- public:
-  /// convert(result, source) appends the converted text to `result`.
-  template <typename Convert>
-  std::string_view ConvertedFrom(std::string_view source, Convert convert) {
-    // Sizes, then bytes: a library compare of the views cost more than
-    // the conversion it spares, per call.
-    if (!held_ || source.size() != source_.size() ||
-        (!source.empty() && std::memcmp(source.data(), source_.data(), source.size()) != 0)) {
-      source_.assign(source);
-      result_.clear();
-      convert(result_, source);
-      held_ = true;
-    }
-    return result_;
-  }
-
- private:
-  bool held_ = false;
-  std::string source_;
-  std::string result_;
-};
-
-/// IsoDay(day), made again only when the day changes: calls come in
-/// order of time, so a day's calls stand together.
-class IsoDayText {
- public:
-  /// Needs kMaxIsoDay chars.
-  char* Put(char* out, int day) {
-    if (!held_ || day != day_) {
-      day_ = day;
-      size_ = static_cast<std::size_t>(PutIsoDay(text_, day) - text_);
-      held_ = true;
-    }
-    std::memcpy(out, text_, kMaxIsoDay);
-    return out + size_;
-  }
-
- private:
-  bool held_ = false;
-  int day_ = 0;
-  std::size_t size_ = 0;
-  char text_[kMaxIsoDay] = {};
-};
-
-/// A row built in place, to go to the output in one append.
-class RowBuffer {
- public:
-  /// Room for at most `most` bytes, where the row begins.
-  char* Room(std::size_t most) {
-    if (bytes_.size() < most) bytes_.resize(most);
-    return bytes_.data();
-  }
-  /// The row up to `end`.
-  std::string_view Row(const char* end) const {
-    return std::string_view(bytes_.data(), static_cast<std::size_t>(end - bytes_.data()));
-  }
-
- private:
-  std::vector<char> bytes_;
-};
-
-/// Rows built in place one behind the other and written out in blocks of
-/// the output's spill size: no append and no copy per row. Whoever writes
-/// to out.text() too calls Flush first.
-class RowBlock {
- public:
-  explicit RowBlock(ReportOutput& out) : out_(out) {}
-  /// Room for at most `most` bytes, where the next row begins.
-  char* Room(std::size_t most) {
-    if (bytes_.size() - used_ < most) bytes_.resize(used_ + most);
-    return bytes_.data() + used_;
-  }
-  /// Keeps the row written at Room's pointer up to `end`.
-  void Add(const char* end) {
-    used_ = static_cast<std::size_t>(end - bytes_.data());
-    if (used_ >= ReportOutput::kSpillSize) Flush();
-  }
-  /// Writes the rows kept out.
-  void Flush() {
-    out_.WriteBlock(std::string_view(bytes_.data(), used_));
-    used_ = 0;
-  }
-
- private:
-  ReportOutput& out_;
-  std::vector<char> bytes_;  // grows to a block and a row, and stays
-  std::size_t used_ = 0;
-};
 
 #endif  // KOSTBUCH_REPORT_FIELDS_H_

@@ -10,6 +10,7 @@
 #include "report/dates.h"
 #include "report/fields.h"
 #include "report/groups.h"
+#include "report/rows.h"
 #include "report/totals.h"
 #include "statement/format.h"
 
@@ -173,10 +174,10 @@ class HtmlWriter : public ReportWriter {
       line += " bis ";
       line += s.lastDay == Selection{}.lastDay ? "…" : IsoDay(s.lastDay);
     }
-    if (s.devices != Selection{}.devices) {
+    if (!s.devices.all()) {
       line += "; Geräte:";
       for (int device = kFirstDevice; device <= kLastDevice; ++device)
-        if (s.devices >> (device - kFirstDevice) & 1) line += " " + std::to_string(device);
+        if (s.TakesDevice(device)) line += " " + std::to_string(device);
     }
     if (!s.numberPrefix.empty()) line += "; Nummern beginnend mit " + Utf8From850(s.numberPrefix);
     if (s.skipZero) line += "; ohne Anrufe zu 0.00";

@@ -6,6 +6,8 @@
 #include "platform/cp850.h"
 #include "report/dates.h"
 #include "report/fields.h"
+#include "report/repeated_text.h"
+#include "report/rows.h"
 #include "report/totals.h"
 #include "statement/format.h"
 
@@ -26,13 +28,13 @@ void AppendSelection(std::string& out, const ReportOptions& options) {
   out += ",\"to\":";
   AppendJsonDay(out, s.datesLimited, s.lastDay, Selection{}.lastDay);
   out += ",\"devices\":";
-  if (s.devices == Selection{}.devices) {
+  if (s.devices.all()) {
     out += "null";
   } else {
     out += '[';
     bool first = true;
     for (int device = kFirstDevice; device <= kLastDevice; ++device) {
-      if ((s.devices >> (device - kFirstDevice) & 1) == 0) continue;
+      if (!s.TakesDevice(device)) continue;
       if (!first) out += ',';
       first = false;
       AppendInt(out, device);

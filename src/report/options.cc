@@ -89,9 +89,15 @@ ParsedCommandLine Usage(std::string text) {
   return parsed;
 }
 
-// "21,23" into the device bits; false on any other word.
-bool ParseDevices(std::string_view text, std::uint8_t& bits) {
-  bits = 0;
+// The range of devices for the help and messages: "21-28", "21 bis 28".
+std::string DeviceRange(std::string_view between) {
+  return std::to_string(kFirstDevice) + std::string(between) + std::to_string(kLastDevice);
+}
+
+// "21,23" into the set of devices; false on any other word.
+bool ParseDevices(std::string_view text, DeviceSet& devices) {
+  static_assert(kFirstDevice >= 10 && kLastDevice <= 99, "device numbers have two digits");
+  devices.reset();
   while (true) {
     const std::size_t comma = text.find(',');
     const std::string_view word = text.substr(0, comma);
@@ -99,7 +105,7 @@ bool ParseDevices(std::string_view text, std::uint8_t& bits) {
       return false;
     const int device = (word[0] - '0') * 10 + (word[1] - '0');
     if (!IsTableDevice(device)) return false;
-    bits |= static_cast<std::uint8_t>(1u << (device - kFirstDevice));
+    devices.set(static_cast<std::size_t>(device - kFirstDevice));
     if (comma == std::string_view::npos) return true;
     text.remove_prefix(comma + 1);
   }
@@ -139,6 +145,153 @@ std::string GermanParseError(const CLI::ParseError& error) {
   return "falscher Aufruf: " + what;
 }
 
+// The words of the command line as typed, before they are checked.
+struct OptionWords {
+  std::string from, to, month, devices, number, groupBy, top, output, unitPrice, markup;
+  std::string format{kReportFormats.front().name}, currency = "DM";
+  bool skipZero = false, legacy = false, strict = false;
+  std::vector<std::string> logs;
+};
+
+// The program's options, in the order the help lists them, bound to `w`.
+// Their words are checked afterwards, with German messages.
+void DeclareOptions(CLI::App& app, OptionWords& w) {
+  app.footer(std::string(kFooter));
+  app.option_defaults()->group("Optionen");
+  // As GNU tools do, an option given twice takes its last value.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.set_help_flag("-h,--help", "diese Hilfe zeigen und beenden");
+  app.set_version_flag("-V,--version", std::string(kReportVersion),
+                       "Versionsangabe zeigen und beenden");
+  app.add_option("--from", w.from, "nur Anrufe ab DATUM (einschließlich)")->option_text("DATUM");
+  app.add_option("--to", w.to, "nur Anrufe bis DATUM (einschließlich)")->option_text("DATUM");
+  app.add_option("-m,--month", w.month, "nur Anrufe im Monat JJJJ-MM")->option_text("JJJJ-MM");
+  app.add_option("-d,--device", w.devices,
+                 "nur diese Geräte (" + DeviceRange("-") + ", mit Komma getrennt)")
+      ->option_text("N[,N...]");
+  app.add_option("-n,--number", w.number, "nur gewählte Nummern, die so beginnen")
+      ->option_text("ANFANG");
+  app.add_flag("-z,--skip-zero", w.skipZero, "Anrufe mit Kosten 0.00 weglassen");
+  app.add_option("-f,--format", w.format, Join(kReportFormats, &ReportFormat::help, " oder "))
+      ->option_text("FORMAT");
+  app.add_option("-g,--group-by", w.groupBy,
+                 "eine Zeile je Gruppe statt je Anruf: " +
+                     Join(kGroupKeys, &Named<GroupBy>::name, " oder "))
+      ->option_text("GRUPPE");
+  app.add_option("-t,--top", w.top, "nur die N teuersten Gruppen (mit --group-by)")
+      ->option_text("N");
+  app.add_option("-c,--currency", w.currency, "Beträge in DM (Vorgabe) oder EUR (1 EUR = 1,95583 DM)")
+      ->option_text("DM|EUR");
+  app.add_option("--unit-price", w.unitPrice,
+                 "jeden Anruf mit Einheiten mal BETRAG berechnen statt mit seinen Kosten im Log "
+                 "(BETRAG in der Währung des Berichts, z. B. 0,06)")
+      ->option_text("BETRAG");
+  app.add_option("--markup", w.markup, "PROZENT auf den Betrag jedes Anrufs aufschlagen (z. B. 10)")
+      ->option_text("PROZENT");
+  app.add_flag("--legacy", w.legacy,
+               "Text wie KOSTBUCH.TXT: Codepage 850, Zeilenende CR LF (nur --format text, DM)");
+  app.add_flag("-s,--strict", w.strict, "die erste fehlerhafte Zeile beendet den Lauf (Exit-Status 1)");
+  app.add_option("-o,--output", w.output, "in DATEI schreiben statt auf die Standardausgabe")
+      ->option_text("DATEI");
+  app.add_option("LOG", w.logs, "Logdateien")->option_text(" ");
+
+  // Unknown words are reported in German, by the word itself. CLI11 files
+  // the "--" that ends the options among them too.
+  app.allow_extras();
+}
+
+// A usage message; empty when the words were right.
+using Message = std::string;
+
+// The words of the report's form: format, grouping, currency and costs.
+Message TakeReportWords(const OptionWords& w, ReportOptions& options) {
+  options.format = FindReportFormat(w.format);
+  if (options.format == nullptr)
+    return Message("unbekanntes Format: " + w.format + " (" +
+                   Join(kReportFormats, &ReportFormat::name) + ")");
+
+  if (!w.groupBy.empty()) {
+    const std::optional<GroupBy> value = FromName(kGroupKeys, w.groupBy);
+    if (!value)
+      return Message("unbekannte Gruppe: " + w.groupBy + " (" +
+                     Join(kGroupKeys, &Named<GroupBy>::name) + ")");
+    options.groupBy = *value;
+  }
+  if (!w.top.empty()) {
+    std::size_t n = 0;
+    const bool digits = w.top.size() <= 9 && std::all_of(w.top.begin(), w.top.end(), [](char c) {
+                          return c >= '0' && c <= '9';
+                        });
+    if (digits) n = std::stoul(w.top);
+    if (!digits || n == 0) return Message("--top braucht eine Zahl ab 1: " + w.top);
+    if (options.groupBy == GroupBy::kNone) return Message("--top gilt nur mit --group-by");
+    options.top = n;
+  }
+
+  const std::optional<Currency> currencyValue = FromName(kCurrencies, w.currency);
+  if (!currencyValue)
+    return Message("unbekannte Währung: " + w.currency + " (" +
+                   Join(kCurrencies, &Named<Currency>::name) + ")");
+  options.currency = *currencyValue;
+
+  if (!w.unitPrice.empty()) {
+    // Up to a hundredth of a cent, up to 1000 a unit.
+    const std::optional<std::int64_t> price = ParseDecimal(w.unitPrice, 4, 10'000'000);
+    if (!price) return Message("ungültiger Betrag bei --unit-price: " + w.unitPrice + " (z. B. 0,06)");
+    options.unitPrice = *price;
+  }
+  if (!w.markup.empty()) {
+    // Up to a hundredth of a percent, up to 1000 %.
+    const std::optional<std::int64_t> percent = ParseDecimal(w.markup, 2, 100'000);
+    if (!percent) return Message("ungültiger Aufschlag bei --markup: " + w.markup + " (Prozent, z. B. 10)");
+    options.markup = static_cast<std::int32_t>(*percent);
+  }
+  if (w.legacy && (options.unitPrice >= 0 || options.markup != 0))
+    return Message("--legacy zeigt die Kosten des Logs: ohne --unit-price und --markup");
+
+  // --legacy is the default format's old form: the console program's statement.
+  const ReportFormat& legacyFormat = kReportFormats.front();
+  if (w.legacy && (options.format != &legacyFormat || options.groupBy != GroupBy::kNone ||
+                 options.currency != Currency::kDM))
+    return Message("--legacy gilt nur für --format " + std::string(legacyFormat.name) +
+                   " in DM ohne --group-by");
+  return {};
+}
+
+// The words that select calls.
+Message TakeSelectionWords(const OptionWords& w, Selection& selection) {
+  selection.skipZero = w.skipZero;
+  if (!w.from.empty()) {
+    const std::optional<int> day = ParseDateOption(w.from);
+    if (!day) return Message("ungültiges Datum bei --from: " + w.from + " (JJJJ-MM-TT oder tt.mm.jj)");
+    selection.firstDay = *day;
+    selection.datesLimited = true;
+  }
+  if (!w.to.empty()) {
+    const std::optional<int> day = ParseDateOption(w.to);
+    if (!day) return Message("ungültiges Datum bei --to: " + w.to + " (JJJJ-MM-TT oder tt.mm.jj)");
+    selection.lastDay = *day;
+    selection.datesLimited = true;
+  }
+  if (!w.month.empty()) {
+    const std::optional<DayRange> range = ParseMonthOption(w.month);
+    if (!range) return Message("ungültiger Monat bei --month: " + w.month + " (JJJJ-MM)");
+    selection.firstDay = std::max(selection.firstDay, range->first);
+    selection.lastDay = std::min(selection.lastDay, range->last);
+    selection.datesLimited = true;
+  }
+  if (!w.devices.empty() && !ParseDevices(w.devices, selection.devices))
+    return Message("ungültige Geräte bei --device: " + w.devices + " (" + DeviceRange(" bis ") +
+                   ", mit Komma getrennt)");
+  if (!w.number.empty()) {
+    const std::optional<std::string> prefix = Cp850FromUtf8(w.number);
+    // A prefix that code page 850 cannot hold is kept as typed: it matches
+    // no number of the log.
+    selection.numberPrefix = prefix ? *prefix : w.number;
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string_view GroupByName(GroupBy groupBy) { return NameOf(kGroupKeys, groupBy); }
@@ -148,52 +301,8 @@ std::string_view CurrencyName(Currency currency) { return NameOf(kCurrencies, cu
 ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) {
   CLI::App app{std::string(kDescription), "kostbuch-report"};
   GermanLabels(app);
-  app.footer(std::string(kFooter));
-  app.option_defaults()->group("Optionen");
-  // As GNU tools do, an option given twice takes its last value.
-  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  app.set_help_flag("-h,--help", "diese Hilfe zeigen und beenden");
-  app.set_version_flag("-V,--version", std::string(kReportVersion),
-                       "Versionsangabe zeigen und beenden");
-  // Option words are checked below, with German messages.
-  std::string from, to, month, devices, number, groupBy, top, output, unitPrice, markup;
-  std::string format(kReportFormats.front().name), currency = "DM";
-  bool skipZero = false, legacy = false, strict = false;
-  std::vector<std::string> logs;
-  app.add_option("--from", from, "nur Anrufe ab DATUM (einschließlich)")->option_text("DATUM");
-  app.add_option("--to", to, "nur Anrufe bis DATUM (einschließlich)")->option_text("DATUM");
-  app.add_option("-m,--month", month, "nur Anrufe im Monat JJJJ-MM")->option_text("JJJJ-MM");
-  app.add_option("-d,--device", devices, "nur diese Geräte (21-28, mit Komma getrennt)")
-      ->option_text("N[,N...]");
-  app.add_option("-n,--number", number, "nur gewählte Nummern, die so beginnen")
-      ->option_text("ANFANG");
-  app.add_flag("-z,--skip-zero", skipZero, "Anrufe mit Kosten 0.00 weglassen");
-  app.add_option("-f,--format", format, Join(kReportFormats, &ReportFormat::help, " oder "))
-      ->option_text("FORMAT");
-  app.add_option("-g,--group-by", groupBy,
-                 "eine Zeile je Gruppe statt je Anruf: " +
-                     Join(kGroupKeys, &Named<GroupBy>::name, " oder "))
-      ->option_text("GRUPPE");
-  app.add_option("-t,--top", top, "nur die N teuersten Gruppen (mit --group-by)")
-      ->option_text("N");
-  app.add_option("-c,--currency", currency, "Beträge in DM (Vorgabe) oder EUR (1 EUR = 1,95583 DM)")
-      ->option_text("DM|EUR");
-  app.add_option("--unit-price", unitPrice,
-                 "jeden Anruf mit Einheiten mal BETRAG berechnen statt mit seinen Kosten im Log "
-                 "(BETRAG in der Währung des Berichts, z. B. 0,06)")
-      ->option_text("BETRAG");
-  app.add_option("--markup", markup, "PROZENT auf den Betrag jedes Anrufs aufschlagen (z. B. 10)")
-      ->option_text("PROZENT");
-  app.add_flag("--legacy", legacy,
-               "Text wie KOSTBUCH.TXT: Codepage 850, Zeilenende CR LF (nur --format text, DM)");
-  app.add_flag("-s,--strict", strict, "die erste fehlerhafte Zeile beendet den Lauf (Exit-Status 1)");
-  app.add_option("-o,--output", output, "in DATEI schreiben statt auf die Standardausgabe")
-      ->option_text("DATEI");
-  app.add_option("LOG", logs, "Logdateien")->option_text(" ");
-
-  // Unknown words are reported below in German, by the word itself. CLI11
-  // files the "--" that ends the options among them too.
-  app.allow_extras();
+  OptionWords w;
+  DeclareOptions(app, w);
 
   std::vector<std::string> reversed(words.rbegin(), words.rend());
   try {
@@ -216,91 +325,14 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) 
 
   ParsedCommandLine parsed;
   ReportOptions& options = parsed.options;
-  options.logs = logs.empty() ? std::vector<std::string>{"-"} : logs;
-  options.logsNamed = !logs.empty();
-  options.outputPath = output;
-  options.legacy = legacy;
-  options.strict = strict;
-
-  options.format = FindReportFormat(format);
-  if (options.format == nullptr)
-    return Usage("unbekanntes Format: " + format + " (" +
-                 Join(kReportFormats, &ReportFormat::name) + ")");
-
-  if (!groupBy.empty()) {
-    const std::optional<GroupBy> value = FromName(kGroupKeys, groupBy);
-    if (!value)
-      return Usage("unbekannte Gruppe: " + groupBy + " (" + Join(kGroupKeys, &Named<GroupBy>::name) +
-                   ")");
-    options.groupBy = *value;
-  }
-  if (!top.empty()) {
-    std::size_t n = 0;
-    const bool digits = top.size() <= 9 && std::all_of(top.begin(), top.end(), [](char c) {
-                          return c >= '0' && c <= '9';
-                        });
-    if (digits) n = std::stoul(top);
-    if (!digits || n == 0) return Usage("--top braucht eine Zahl ab 1: " + top);
-    if (options.groupBy == GroupBy::kNone) return Usage("--top gilt nur mit --group-by");
-    options.top = n;
-  }
-
-  const std::optional<Currency> currencyValue = FromName(kCurrencies, currency);
-  if (!currencyValue)
-    return Usage("unbekannte Währung: " + currency + " (" +
-                 Join(kCurrencies, &Named<Currency>::name) + ")");
-  options.currency = *currencyValue;
-
-  if (!unitPrice.empty()) {
-    // Up to a hundredth of a cent, up to 1000 a unit.
-    const std::optional<std::int64_t> price = ParseDecimal(unitPrice, 4, 10'000'000);
-    if (!price) return Usage("ungültiger Betrag bei --unit-price: " + unitPrice + " (z. B. 0,06)");
-    options.unitPrice = *price;
-  }
-  if (!markup.empty()) {
-    // Up to a hundredth of a percent, up to 1000 %.
-    const std::optional<std::int64_t> percent = ParseDecimal(markup, 2, 100'000);
-    if (!percent) return Usage("ungültiger Aufschlag bei --markup: " + markup + " (Prozent, z. B. 10)");
-    options.markup = static_cast<std::int32_t>(*percent);
-  }
-  if (legacy && (options.unitPrice >= 0 || options.markup != 0))
-    return Usage("--legacy zeigt die Kosten des Logs: ohne --unit-price und --markup");
-
-  // --legacy is the default format's old form: the console program's statement.
-  const ReportFormat& legacyFormat = kReportFormats.front();
-  if (legacy && (options.format != &legacyFormat || options.groupBy != GroupBy::kNone ||
-                 options.currency != Currency::kDM))
-    return Usage("--legacy gilt nur für --format " + std::string(legacyFormat.name) +
-                 " in DM ohne --group-by");
-
-  Selection& selection = options.selection;
-  selection.skipZero = skipZero;
-  if (!from.empty()) {
-    const std::optional<int> day = ParseDateOption(from);
-    if (!day) return Usage("ungültiges Datum bei --from: " + from + " (JJJJ-MM-TT oder tt.mm.jj)");
-    selection.firstDay = *day;
-    selection.datesLimited = true;
-  }
-  if (!to.empty()) {
-    const std::optional<int> day = ParseDateOption(to);
-    if (!day) return Usage("ungültiges Datum bei --to: " + to + " (JJJJ-MM-TT oder tt.mm.jj)");
-    selection.lastDay = *day;
-    selection.datesLimited = true;
-  }
-  if (!month.empty()) {
-    const std::optional<DayRange> range = ParseMonthOption(month);
-    if (!range) return Usage("ungültiger Monat bei --month: " + month + " (JJJJ-MM)");
-    selection.firstDay = std::max(selection.firstDay, range->first);
-    selection.lastDay = std::min(selection.lastDay, range->last);
-    selection.datesLimited = true;
-  }
-  if (!devices.empty() && !ParseDevices(devices, selection.devices))
-    return Usage("ungültige Geräte bei --device: " + devices + " (21 bis 28, mit Komma getrennt)");
-  if (!number.empty()) {
-    const std::optional<std::string> prefix = Cp850FromUtf8(number);
-    // A prefix that code page 850 cannot hold is kept as typed: it matches
-    // no number of the log.
-    selection.numberPrefix = prefix ? *prefix : number;
-  }
+  options.logs = w.logs.empty() ? std::vector<std::string>{"-"} : w.logs;
+  options.logsNamed = !w.logs.empty();
+  options.outputPath = w.output;
+  options.legacy = w.legacy;
+  options.strict = w.strict;
+  if (Message message = TakeReportWords(w, options); !message.empty())
+    return Usage(std::move(message));
+  if (Message message = TakeSelectionWords(w, options.selection); !message.empty())
+    return Usage(std::move(message));
   return parsed;
 }

@@ -17,7 +17,7 @@ TEST(ReportOptionsTest, DefaultsReadStandardInputAsText) {
   EXPECT_EQ(parsed.options.groupBy, GroupBy::kNone);
   EXPECT_EQ(parsed.options.currency, Currency::kDM);
   EXPECT_FALSE(parsed.options.selection.datesLimited);
-  EXPECT_EQ(parsed.options.selection.devices, 0xFF);
+  EXPECT_TRUE(parsed.options.selection.devices.all());
 }
 
 TEST(ReportOptionsTest, LongShortAndEqualsFormsAgree) {
@@ -36,7 +36,7 @@ TEST(ReportOptionsTest, LongShortAndEqualsFormsAgree) {
     const ReportOptions& o = parsed.options;
     EXPECT_EQ(o.logs, (std::vector<std::string>{"a.log", "b.log"}));
     EXPECT_EQ(o.format->name, "csv");
-    EXPECT_EQ(o.selection.devices, 0b101);
+    EXPECT_EQ(o.selection.devices, DeviceSet(0b101));
     EXPECT_EQ(o.selection.firstDay, 19950301);
     EXPECT_EQ(o.selection.lastDay, 19950331);
     EXPECT_EQ(o.selection.numberPrefix, "06");
@@ -74,6 +74,20 @@ TEST(ReportOptionsTest, ValuesAreTakenInAnyLetterCase) {
     EXPECT_EQ(parsed.options.groupBy, c.groupBy);
     EXPECT_EQ(parsed.options.currency, c.currency);
   }
+}
+
+TEST(ReportOptionsTest, DevicesAreTheTablesOnly) {
+  const ParsedCommandLine ends = ParseReportCommandLine({"-d", "28,21"});
+  ASSERT_EQ(ends.action, Action::kRun) << ends.text;
+  EXPECT_EQ(ends.options.selection.devices, DeviceSet().set(0).set(kDeviceSlots - 1));
+  EXPECT_TRUE(ends.options.selection.TakesDevice(kFirstDevice));
+  EXPECT_TRUE(ends.options.selection.TakesDevice(kLastDevice));
+  EXPECT_FALSE(ends.options.selection.TakesDevice(kFirstDevice + 1));
+  EXPECT_FALSE(ends.options.selection.TakesDevice(kLastDevice + 1));
+
+  const ParsedCommandLine outside = ParseReportCommandLine({"-d", "21,29"});
+  ASSERT_EQ(outside.action, Action::kUsage);
+  EXPECT_EQ(outside.text, "ungültige Geräte bei --device: 21,29 (21 bis 28, mit Komma getrennt)");
 }
 
 TEST(ReportOptionsTest, DateOptionsNarrowEachOther) {

@@ -8,6 +8,7 @@
 #include "platform/error_text.h"
 #include "platform/exact_files.h"
 #include "platform/standard_handles.h"
+#include "report/log_bytes.h"
 
 namespace {
 
@@ -44,9 +45,12 @@ class CallDays {
   int day_ = kNoDay;
 };
 
+std::string DisplayName(const std::string& path) {
+  return path == kStandardInput ? std::string("Standardeingabe") : path;
+}
+
 std::string FileError(const std::string& path, std::string_view what, int code) {
-  return (path == kStandardInput ? std::string("Standardeingabe") : path) + ": " +
-         std::string(what) + ": " + SystemErrorText(code);
+  return DisplayName(path) + ": " + std::string(what) + ": " + SystemErrorText(code);
 }
 
 }  // namespace
@@ -62,7 +66,8 @@ LineVerdict JudgeLine(std::string_view text, bool hasMarker) {
   if (field.errorPosition != 0) {
     verdict.badReason = "Gerätenummer ist keine Zahl";
   } else if (!IsTableDevice(field.device)) {
-    verdict.badReason = "Gerät " + std::to_string(field.device) + " liegt nicht zwischen 21 und 28";
+    verdict.badReason = "Gerät " + std::to_string(field.device) + " liegt nicht zwischen " +
+                        std::to_string(kFirstDevice) + " und " + std::to_string(kLastDevice);
   } else {
     verdict.isCall = true;
     verdict.device = field.device;
@@ -86,7 +91,8 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
     }
     // Lines are read whole, however long: only kostbuch cuts at 255.
     LogReader reader(kWholeLines);
-    reader.Attach(file);
+    LogBytes bytes(file);
+    reader.Attach(file, bytes);
     LogLine line;
     std::int64_t callLines = 0;
     bool utf8Log = false;  // the log begins with UTF-8's byte-order mark
@@ -98,7 +104,8 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
       if (status == ReadStatus::kEnd) break;
       if (status != ReadStatus::kLine) {
         result.outcome = ReadOutcome::kFileError;
-        result.error = FileError(path, "Lesefehler", reader.error());
+        result.error = bytes.damage().empty() ? FileError(path, "Lesefehler", reader.error())
+                                              : DisplayName(path) + ": " + bytes.damage();
         return result;
       }
       std::string_view text = line.text;

@@ -7,8 +7,7 @@ Choice Choose(const Selection& selection, const CallRecord& call, int day) {
   if (selection.datesLimited &&
       (day == kNoDay || day < selection.firstDay || day > selection.lastDay))
     return Choice::kOut;
-  if (!IsTableDevice(call.device) || (selection.devices >> (call.device - kFirstDevice) & 1) == 0)
-    return Choice::kOut;
+  if (!selection.TakesDevice(call.device)) return Choice::kOut;
   if (!TextView(call.number).starts_with(selection.numberPrefix)) return Choice::kOut;
   if (selection.skipZero && call.cost == 0) return Choice::kSkippedZero;
   return Choice::kIn;

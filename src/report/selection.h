@@ -1,12 +1,15 @@
 #ifndef KOSTBUCH_REPORT_SELECTION_H_
 #define KOSTBUCH_REPORT_SELECTION_H_
 
-#include <cstdint>
+#include <bitset>
 #include <string>
 #include <string_view>
 
 #include "log/records.h"
 #include "report/dates.h"
+
+/// A set of devices: bit d - kFirstDevice stands for device d.
+using DeviceSet = std::bitset<kDeviceSlots>;
 
 /// Which calls a report takes. Every part narrows the choice; the default
 /// takes every call.
@@ -14,9 +17,14 @@ struct Selection {
   int firstDay = 0;         // yyyymmdd, inclusive
   int lastDay = 99999999;   // yyyymmdd, inclusive
   bool datesLimited = false;  // a date option was given
-  std::uint8_t devices = 0xFF;  // bit d - 21 set: device d is taken
+  DeviceSet devices = DeviceSet().set();  // the devices taken
   std::string numberPrefix;     // code page 850; the called number begins so
   bool skipZero = false;        // calls that cost 0.00 are left out
+
+  /// Whether calls of `device` are taken: one of the table's, and chosen.
+  bool TakesDevice(int device) const {
+    return IsTableDevice(device) && devices.test(static_cast<std::size_t>(device - kFirstDevice));
+  }
 };
 
 enum class Choice {

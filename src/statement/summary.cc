@@ -23,6 +23,7 @@ void AppendSummaryDeviceLine(std::string& out, const DeviceRecord& record) {
   const std::string_view name = TextView(record.deviceName);
   out += kMargin;
   out += "  ";
+  static_assert(kFirstDevice >= 10 && kLastDevice <= 99, "the device column holds two digits");
   AppendInt(out, record.device);
   out += "    ";
   out += name;
