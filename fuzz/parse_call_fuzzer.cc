@@ -23,6 +23,7 @@
 #include "statement/listing.h"
 #include "statement/summary.h"
 #include "statement_text.h"
+#include "../tests/statement_lines.h"
 
 namespace {
 

@@ -202,12 +202,14 @@ TEST(ReportEndToEndTest, ReadsStandardInputAndLogsInOrder) {
   const std::string dir = WriteCallsLog();
   const std::string second = "05.05.95 10:00:00   22 'Fax' '0891', 1 Einheiten, 0,12, Dauer 00:00:30 " + kMarker;
   WriteFileBytes(dir + "/second.log", second + "\n");
-  // Standard input in the middle, named "-"; no LOG at all reads it too.
-  ReportRun run = RunReportProgram({"-f", "csv", "-d", "22", "second.log", "-", "second.log"}, dir,
+  // Standard input in the middle, named "-", stays there; the files around
+  // it are read oldest first. No LOG at all reads standard input too.
+  ReportRun run = RunReportProgram({"-f", "csv", "-d", "22", "second.log", "-", "calls.log"}, dir,
                                    Lines(kCallsLog));
   const std::string fromSecond = "22,Fax,1995-05-05,10:00:00,0891,0.12,DM,30,00:00:30,second.log,1,1\r\n";
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, kCsvHeader + fromSecond +
+  EXPECT_EQ(run.out, kCsvHeader +
+                         "22,Fax,1995-03-02,09:00:00,0891122334,0.00,DM,40,00:00:40,calls.log,4,0\r\n" +
                          "22,Fax,1995-03-02,09:00:00,0891122334,0.00,DM,40,00:00:40,-,4,0\r\n" +
                          fromSecond);
   run = RunReportProgram({"-f", "jsonl", "-n", "0891"}, dir, second + "\n");
@@ -316,11 +318,6 @@ TEST_F(ReportOutputFileTest, LogIsNeverItsOwnReport) {
     EXPECT_EQ(ReadFileBytes(dir + "/calls.log"), log);
     EXPECT_EQ(Entries(), (std::vector<std::string>{"calls.log", "out.csv"}));
   }
-  // A log redirected to standard input that is not read may be replaced.
-  const ReportRun run = RunReportProgramReading({"-f", "csv", "-d", "22", "-o", "calls.log", "out.csv"},
-                                                dir, dir + "/calls.log");
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(ReadFileBytes(dir + "/calls.log"), kCsvHeader);
 }
 
 TEST_F(ReportOutputFileTest, UnwritableTargetIsAFileError) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,47 @@ TEST(ReportInputsTest, EachLineInItsOwnCharacterSet) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, CsvOf(kCallLine + cp850Call).out);
   EXPECT_NE(run.out.find("\r\n23,B\xC3\xBCro,1995-03-02,09:00:00,0301,0.12,DM,10,"), std::string::npos);
+}
+
+// A call of 1995-03-dd at hh:00:00 on device 21.
+std::string CallOn(int dd, int hh) {
+  char head[32];
+  std::snprintf(head, sizeof head, "%02d.03.95 %02d:00:00", dd, hh);
+  return std::string(head) + "   21 'Flur' '0612', 1 Einheiten, 0,12, Dauer 00:01:00 " + kMarker + "\r\n";
+}
+
+TEST(ReportInputsTest, RotatedLogsAreReadOldestFirst) {
+  // The shell names telemat.log* newest first; one of them compressed.
+  const std::string dir = MakeTempDir();
+  WriteFileBytes(dir + "/telemat.log", CallOn(20, 8) + CallOn(21, 8));
+  WriteFileBytes(dir + "/telemat.log.1", CallOn(10, 8) + CallOn(11, 8));
+  WriteFileBytes(dir + "/telemat.log.2.gz", Gzip(CallOn(1, 8) + CallOn(2, 8)));
+  const ReportRun shuffled =
+      RunReportProgram({"-f", "csv", "telemat.log", "telemat.log.1", "telemat.log.2.gz"}, dir);
+  EXPECT_EQ(shuffled.exitCode, 0);
+  EXPECT_EQ(shuffled.err, "");
+  const ReportRun ordered =
+      RunReportProgram({"-f", "csv", "telemat.log.2.gz", "telemat.log.1", "telemat.log"}, dir);
+  EXPECT_EQ(shuffled.out, ordered.out);
+  const std::size_t first = shuffled.out.find("1995-03-01");
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_LT(first, shuffled.out.find("1995-03-10"));
+  EXPECT_LT(shuffled.out.find("1995-03-11"), shuffled.out.find("1995-03-20"));
+}
+
+TEST(ReportInputsTest, SameLogTwiceIsReadOnceAndOverlapsAreNamed) {
+  const std::string dir = MakeTempDir();
+  WriteFileBytes(dir + "/a.log", CallOn(1, 8) + CallOn(5, 8));
+  WriteFileBytes(dir + "/b.log", CallOn(3, 8) + CallOn(9, 8));
+  const ReportRun once = RunReportProgram({"-f", "csv", "a.log"}, dir);
+  // The same file by another path is the same file.
+  ReportRun run = RunReportProgram({"-f", "csv", "a.log", "./a.log"}, dir);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, once.out);
+  EXPECT_EQ(run.err, "kostbuch-report: ./a.log: dieselbe Datei wie a.log, wird nur einmal gelesen\n");
+  run = RunReportProgram({"-f", "csv", "b.log", "a.log"}, dir);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "kostbuch-report: b.log: \xC3\xBC" "berschneidet sich zeitlich mit a.log\n");
 }
 
 TEST(ReportInputsTest, LogWithoutCallLineIsNamed) {

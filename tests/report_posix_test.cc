@@ -3,9 +3,12 @@
 // closed or full.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -137,6 +140,120 @@ TEST(ReportStreamsTest, FailedWriteOfAnyOutputIsAFileError) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(ReadFileBytes(dir + "/err"), c.err);
   }
+}
+
+// A run as a user whom the folder's permissions bind: nobody when the
+// tests run as root. The command runs in `dir` through the shell.
+ProgramResult RunBoundByPermissions(const std::string& dir, const std::string& command) {
+  const std::string line = "cd '" + dir + "' && " + command;
+  if (geteuid() != 0) return RunProgram({"/bin/sh", "-c", line});
+  return RunProgram({"/bin/su", "nobody", "-s", "/bin/sh", "-c", line});
+}
+
+// A folder that takes no new file: the report is written into the file
+// itself, but only once it is complete.
+TEST(ReportPermissionsTest, FileInAFolderThatTakesNoNewFileChangesOnlyWhenComplete) {
+  if (geteuid() == 0 && access("/bin/su", X_OK) != 0) GTEST_SKIP() << "no su to run as nobody";
+  const std::string dir = MakeTempDir();
+  chmod(dir.c_str(), 0755);
+  WriteFileBytes(dir + "/calls.log", kCall);
+  WriteFileBytes(dir + "/bad.log", kBadLine);
+  mkdir((dir + "/tmp").c_str(), 0777);
+  chmod((dir + "/tmp").c_str(), 0777);
+  mkdir((dir + "/d").c_str(), 0755);
+  const std::string old = "alter Bericht\n";
+  struct Case {
+    const char* name;
+    std::string words;
+    int exitCode;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"a missing log", "missing.log", 2, old},
+      {"--strict on a bad line", "--strict bad.log", 1, old},
+      {"a read error", "/proc/self/mem", 2, old},
+      {"a complete report", "calls.log", 0, kCsv},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    chmod((dir + "/d").c_str(), 0755);
+    WriteFileBytes(dir + "/d/w.csv", old);
+    chmod((dir + "/d/w.csv").c_str(), 0666);
+    chmod((dir + "/d").c_str(), 0555);
+    const ProgramResult r = RunBoundByPermissions(
+        dir, "TMPDIR=\"$PWD/tmp\" exec '" + ReportPath() + "' -f csv -o d/w.csv " + c.words + " 2>/dev/null");
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_EQ(ReadFileBytes(dir + "/d/w.csv"), c.content);
+    EXPECT_TRUE(std::filesystem::is_empty(dir + "/tmp"));
+  }
+  chmod((dir + "/d").c_str(), 0755);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir + "/d"),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+// Names of open descriptors are written through them: a file that
+// standard output appends to keeps what it held, a pipe takes the report.
+TEST(ReportStreamsTest, NamesOfOpenDescriptorsAreWrittenDirectly) {
+  const std::string dir = MakeTempDir();
+  WriteFileBytes(dir + "/calls.log", kCall);
+  ASSERT_EQ(symlink("/dev/stdout", (dir + "/link").c_str()), 0);
+  const std::string prior = "vorher\r\n";
+  struct Case {
+    std::string target;
+    std::string redirections;
+  };
+  const Case cases[] = {
+      {"/dev/stdout", ">>all.csv"},
+      {"/dev/fd/1", ">>all.csv"},
+      {"/proc/self/fd/1", ">>all.csv"},
+      {"link", ">>all.csv"},
+      {"/dev/stderr", "2>>all.csv"},
+      {"/dev/stdout", ""},  // a pipe
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target + " " + c.redirections);
+    WriteFileBytes(dir + "/all.csv", prior);
+    const ProgramResult r =
+        RunReportInShell(dir, c.redirections, {"-f", "csv", "-o", c.target, "calls.log"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(dir + "/err"), "");
+    if (c.redirections.empty()) {
+      EXPECT_EQ(r.output, kCsv);
+    } else {
+      EXPECT_EQ(ReadFileBytes(dir + "/all.csv"), prior + kCsv);
+    }
+  }
+}
+
+// Standard error a pipe that its reader closes: SIGPIPE ends the run, and
+// no temporary file stays behind.
+TEST(ReportStreamsTest, ClosedPipeOnStandardErrorLeavesNoTemporaryFile) {
+  const std::string dir = MakeTempDir();
+  std::string log;
+  for (int i = 0; i < 20000; ++i) log += kBadLine;
+  WriteFileBytes(dir + "/bad.log", log);
+  // The test runner ignores SIGPIPE, and so would the program it starts.
+  const ProgramResult r = RunProgram(
+      {"/bin/sh", "-c",
+       "{ env --default-signal=PIPE \"$0\" -o out.txt bad.log 2>&1; echo $? >status; } | head -c 1 >/dev/null",
+       ReportPath()},
+      "", dir);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(ReadFileBytes(dir + "/status"), std::to_string(128 + SIGPIPE) + "\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()),
+            2);  // bad.log and status
+}
+
+// A file that standard input is redirected from but that is no log may be
+// replaced (Windows keeps such a file from being renamed over).
+TEST(ReportPathsTest, StandardInputThatIsNotReadMayBeReplaced) {
+  const std::string dir = MakeTempDir();
+  WriteFileBytes(dir + "/calls.log", kCall);
+  WriteFileBytes(dir + "/in.txt", "alt\n");
+  const ReportRun run = RunReportProgramReading({"-f", "csv", "-o", "in.txt", "calls.log"}, dir, dir + "/in.txt");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(ReadFileBytes(dir + "/in.txt"), kCsv);
 }
 
 }  // namespace

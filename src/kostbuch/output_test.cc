@@ -17,9 +17,13 @@ std::string FreshPath(const std::string& name) {
 }
 
 // Bytes that have reached the file being written: the temporary one until
-// the close puts it in place.
+// the close puts it in place, found by its descriptor where it has no name.
 std::uintmax_t WrittenSize(const RunState& state) {
-  return std::filesystem::file_size(state.outputFile.replacement.temporary);
+  const Replacement& replacement = state.outputFile.replacement;
+  return std::filesystem::file_size(
+      !replacement.temporary.empty()
+          ? replacement.temporary
+          : "/proc/self/fd/" + std::to_string(replacement.file.value));
 }
 
 TEST(StatementOutputTest, InMemoryKeepsTheWholeText) {

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -9,16 +10,33 @@
 #include <cstring>
 #include <string>
 
-#include "platform/injected_failure.h"
 #include "platform/paths.h"
-#include "platform/replace.h"
+#include "platform/replace_system.h"
 
 namespace {
 
-// Signals that end the process while a temporary file exists; the handler
-// removes the file and lets the signal take its default course.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
+// Signals whose default action ends the process and that a handler may
+// catch: from outside (a user, a timer, a pipe, a limit) and from the
+// process itself (abort, a fault). The real-time signals join them.
+constexpr int kEndingSignals[] = {
+    SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM,
+    SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE, SIGPOLL, SIGSYS,    SIGTRAP, SIGABRT,
+    SIGBUS,  SIGFPE,  SIGILL,  SIGSEGV,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+constexpr int kMaxSignals = NSIG;
+
+bool IsEnding(int signalNumber) {
+  for (int ending : kEndingSignals) {
+    if (ending == signalNumber) return true;
+  }
+  return signalNumber >= SIGRTMIN && signalNumber <= SIGRTMAX;
+}
 
 // The paths a signal handler removes; only plain bytes, so the handler
 // needs nothing but unlink(2).
@@ -29,62 +47,46 @@ struct Slot {
 constexpr int kSlotCount = 4;
 Slot g_slots[kSlotCount];
 int g_armed_count = 0;
-struct sigaction g_previous[kSignalCount];
-bool g_installed[kSignalCount] = {};
+struct sigaction g_previous[kMaxSignals];
+bool g_installed[kMaxSignals] = {};
 
-void RemoveAndDie(int signalNumber) {
+void RemoveAndEnd(int signalNumber) {
   const int savedErrno = errno;
   for (Slot& slot : g_slots) {
     if (slot.armed) unlink(slot.path);
   }
-  signal(signalNumber, SIG_DFL);
   errno = savedErrno;
+  const struct sigaction& previous = g_previous[signalNumber];
+  if (previous.sa_handler != SIG_DFL) {
+    // A handler that was there first (the terminal's) ends the process.
+    previous.sa_handler(signalNumber);
+    return;
+  }
+  signal(signalNumber, SIG_DFL);
   // Blocked while the handler runs; delivered with the default action as
   // soon as it returns.
   raise(signalNumber);
 }
 
 void InstallHandlers() {
-  for (int i = 0; i < kSignalCount; ++i) {
-    g_installed[i] = false;
-    if (sigaction(kEndingSignals[i], nullptr, &g_previous[i]) != 0) continue;
-    // A signal the process was told to ignore (nohup) stays ignored.
-    if (g_previous[i].sa_handler == SIG_IGN) continue;
+  for (int number = 1; number < kMaxSignals; ++number) {
+    g_installed[number] = false;
+    if (!IsEnding(number) || sigaction(number, nullptr, &g_previous[number]) != 0) continue;
+    // A signal the process was told to ignore (nohup) stays ignored, and
+    // a handler that needs the signal's details (a sanitizer's) is kept.
+    if (g_previous[number].sa_handler == SIG_IGN || (g_previous[number].sa_flags & SA_SIGINFO))
+      continue;
     struct sigaction action = {};
-    action.sa_handler = RemoveAndDie;
-    sigemptyset(&action.sa_mask);
-    for (int other : kEndingSignals) sigaddset(&action.sa_mask, other);
-    g_installed[i] = sigaction(kEndingSignals[i], &action, nullptr) == 0;
+    action.sa_handler = RemoveAndEnd;
+    sigfillset(&action.sa_mask);
+    g_installed[number] = sigaction(number, &action, nullptr) == 0;
   }
 }
 
 void RestoreHandlers() {
-  for (int i = 0; i < kSignalCount; ++i) {
-    if (g_installed[i]) sigaction(kEndingSignals[i], &g_previous[i], nullptr);
-    g_installed[i] = false;
-  }
-}
-
-// Returns the slot that guards `path`, or -1 when none is free (the file is
-// then only removed by Commit or Abandon).
-int Arm(const std::string& path) {
-  if (path.size() >= PATH_MAX) return -1;
-  for (int i = 0; i < kSlotCount; ++i) {
-    if (g_slots[i].armed) continue;
-    std::memcpy(g_slots[i].path, path.c_str(), path.size() + 1);
-    if (g_armed_count++ == 0) InstallHandlers();
-    g_slots[i].armed = 1;
-    return i;
-  }
-  return -1;
-}
-
-void Disarm(const std::string& path) {
-  for (Slot& slot : g_slots) {
-    if (!slot.armed || path != slot.path) continue;
-    slot.armed = 0;
-    if (--g_armed_count == 0) RestoreHandlers();
-    return;
+  for (int number = 1; number < kMaxSignals; ++number) {
+    if (g_installed[number]) sigaction(number, &g_previous[number], nullptr);
+    g_installed[number] = false;
   }
 }
 
@@ -96,10 +98,24 @@ int OpenRetrying(const std::string& path, int flags) {
   return fd;
 }
 
+int Opened(int fd, FileHandle& file) {
+  if (fd < 0) return errno;
+  file.value = fd;
+  return 0;
+}
+
+int Descriptor(FileHandle file) { return static_cast<int>(file.value); }
+
 // The end of a chain of symbolic links: the path itself when it is no link;
 // a dangling link gives the path it points to, where a create would land.
-int FollowLinks(std::string path, std::string& end) {
+// `visit` sees every path on the way and may stop the walk with true.
+template <typename Visit>
+int FollowLinks(std::string path, std::string& end, Visit&& visit) {
   for (int hops = 0; hops < 40; ++hops) {
+    if (visit(path)) {
+      end = path;
+      return 0;
+    }
     struct stat info;
     if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
       end = path;
@@ -117,149 +133,171 @@ int FollowLinks(std::string path, std::string& end) {
   return ELOOP;
 }
 
-std::string RandomSuffix() {
-  static unsigned counter = 0;
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  unsigned long long value = static_cast<unsigned long long>(now.tv_nsec) ^
-                             (static_cast<unsigned long long>(getpid()) << 20) ^
-                             (++counter * 0x9E3779B97F4A7C15ull);
-  constexpr char kDigits[] =
-      "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  std::string suffix;
-  for (int i = 0; i < 6; ++i) {
-    suffix += kDigits[value % 62];
-    value /= 62;
+// The descriptor that a name of one stands for, or -1: /dev/stdin,
+// /dev/stdout, /dev/stderr, /dev/fd/N and /proc/self/fd/N.
+int NamedDescriptor(const std::string& path) {
+  if (path == "/dev/stdin") return STDIN_FILENO;
+  if (path == "/dev/stdout") return STDOUT_FILENO;
+  if (path == "/dev/stderr") return STDERR_FILENO;
+  for (const std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (!path.starts_with(folder) || path.size() == folder.size()) continue;
+    int number = 0;
+    for (std::size_t i = folder.size(); i < path.size(); ++i) {
+      if (path[i] < '0' || path[i] > '9' || number > 100000) return -1;
+      number = number * 10 + (path[i] - '0');
+    }
+    return number;
   }
-  return suffix;
+  return -1;
 }
 
-int OpenDirectly(const std::string& path, Replacement& replacement) {
-  const int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_TRUNC);
-  if (fd < 0) return errno;
-  replacement.file.value = fd;
-  replacement.target = path;
-  replacement.temporary.clear();
-  replacement.active = true;
-  InjectedWriteFailure().Bind(replacement.file);
+}  // namespace
+
+std::string SystemPathForCreate(std::string_view path) { return ResolveForCreate(path); }
+
+std::string SystemPathExact(std::string_view path) { return std::string(path); }
+
+bool OpenNamedDescriptor(const std::string& path, FileHandle& file, int& error) {
+  int number = -1;
+  std::string end;
+  error = FollowLinks(path, end, [&number](const std::string& step) {
+    number = NamedDescriptor(step);
+    return number >= 0;
+  });
+  if (number < 0) return false;
+  // A handle of its own, so that the commit closes only that: the
+  // descriptor's file and offset are shared, O_APPEND included.
+  const int fd = fcntl(number, F_DUPFD_CLOEXEC, 0);
+  error = Opened(fd, file);
+  return true;
+}
+
+TargetState LookAtTarget(const std::string& path) {
+  TargetState state;
+  if ((state.error = FollowLinks(path, state.end, [](const std::string&) { return false; })))
+    return state;
+  const std::size_t slash = state.end.rfind('/');
+  state.folder = slash == std::string::npos ? std::string() : state.end.substr(0, slash + 1);
+  state.name = state.end.substr(state.folder.size());
+  struct stat info;
+  state.exists = stat(state.end.c_str(), &info) == 0;
+  if (!state.exists && errno != ENOENT) state.error = errno;
+  state.regular = state.exists && S_ISREG(info.st_mode);
+  return state;
+}
+
+int OpenTruncating(const std::string& path, FileHandle& file) {
+  return Opened(OpenRetrying(path, O_WRONLY | O_CREAT | O_TRUNC), file);
+}
+
+int OpenUntouched(const std::string& path, FileHandle& file) {
+  return Opened(OpenRetrying(path, O_WRONLY | O_NONBLOCK), file);
+}
+
+int OpenUnnamed(const std::string& folder, FileHandle& file) {
+  // Naming it later goes through /proc, which must be there.
+  if (access("/proc/self/fd", X_OK) != 0) return errno;
+  return Opened(OpenRetrying(folder.empty() ? "." : folder, O_RDWR | O_TMPFILE), file);
+}
+
+int CreateNew(const std::string& path, FileHandle& file) {
+  return Opened(OpenRetrying(path, O_RDWR | O_CREAT | O_EXCL), file);
+}
+
+bool IsExistsError(int error) { return error == EEXIST; }
+
+bool IsAccessError(int error) { return error == EACCES || error == EPERM; }
+
+int InvalidHandleError() { return EBADF; }
+
+int NameUnnamed(FileHandle file, const std::string& path) {
+  const std::string self = "/proc/self/fd/" + std::to_string(Descriptor(file));
+  return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0
+                                                                                        : errno;
+}
+
+void TakeOverOwnerAndMode(FileHandle file, const std::string& target) {
+  struct stat info;
+  if (stat(target.c_str(), &info) != 0) return;
+  if (info.st_uid != geteuid() || info.st_gid != getegid())
+    (void)!fchown(Descriptor(file), info.st_uid, info.st_gid);
+  fchmod(Descriptor(file), info.st_mode & 07777);
+}
+
+// Returns without a guard when all slots are taken (the file is then only
+// removed by Commit or Abandon).
+void GuardTemporary(FileHandle, const std::string& path) {
+  if (path.size() >= PATH_MAX) return;
+  for (Slot& slot : g_slots) {
+    if (slot.armed) continue;
+    std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    if (g_armed_count++ == 0) InstallHandlers();
+    slot.armed = 1;
+    return;
+  }
+}
+
+int KeepTemporary(FileHandle) { return 0; }
+
+void UnguardTemporary(const std::string& path) {
+  for (Slot& slot : g_slots) {
+    if (!slot.armed || path != slot.path) continue;
+    slot.armed = 0;
+    if (--g_armed_count == 0) RestoreHandlers();
+    return;
+  }
+}
+
+int SyncToDisk(FileHandle file) {
+  while (fsync(Descriptor(file)) != 0) {
+    if (errno == EINTR) continue;
+    // File systems that cannot sync say so; their data is as safe as it gets.
+    return errno == EINVAL || errno == EROFS ? 0 : errno;
+  }
   return 0;
 }
 
-// Makes the new file's directory entry last as well; not all file systems
-// can, and the content is safe either way.
-void SyncDirectory(const std::string& target) {
-  const std::size_t slash = target.rfind('/');
-  const std::string directory =
-      slash == std::string::npos ? "." : target.substr(0, slash + 1);
-  const int fd = OpenRetrying(directory, O_RDONLY | O_DIRECTORY);
+int RenameOver(const std::string& from, const std::string& to) {
+  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+void RemoveFile(const std::string& path) { unlink(path.c_str()); }
+
+// Not all file systems can; the content is safe either way.
+void SyncFolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const int fd = OpenRetrying(folder, O_RDONLY | O_DIRECTORY);
   if (fd < 0) return;
   fsync(fd);
   close(fd);
 }
 
-}  // namespace
-
-namespace {
-
-// Begins the replacement of the file system path `resolved`.
-int BeginResolved(const std::string& resolved, Replacement& replacement) {
-  replacement = Replacement();
-  std::string target;
-  if (int error = FollowLinks(resolved, target)) return error;
-  const std::size_t slash = target.rfind('/');
-  const std::string name =
-      slash == std::string::npos ? target : target.substr(slash + 1);
-  if (name.empty() || name == "." || name == "..") {
-    return OpenDirectly(resolved, replacement);
-  }
-
-  struct stat info;
-  const bool exists = stat(target.c_str(), &info) == 0;
-  // Anything but a missing or regular file is left to the plain create:
-  // devices and pipes are written as they are, and every other failure
-  // gives the plain create's code.
-  if (!exists && errno != ENOENT) return OpenDirectly(resolved, replacement);
-  if (exists && !S_ISREG(info.st_mode)) return OpenDirectly(resolved, replacement);
-  if (exists) {
-    // A file that may not be written must not be replaced either.
-    const int probe = OpenRetrying(target, O_WRONLY | O_NONBLOCK);
-    if (probe < 0) return errno;
-    close(probe);
-  }
-
-  const std::string stem = target.substr(0, target.size() - name.size()) +
-                           "." + name.substr(0, 16) + ".";
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = stem + RandomSuffix();
-    fd = OpenRetrying(temporary, O_WRONLY | O_CREAT | O_EXCL);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) {
-    const int error = errno;
-    // A writable file in a folder that takes no new file is written in
-    // place: safety must not cost the user the statement.
-    if (exists && (error == EACCES || error == EPERM))
-      return OpenDirectly(target, replacement);
-    return error;
-  }
-  if (exists) {
-    if (info.st_uid != geteuid() || info.st_gid != getegid())
-      (void)!fchown(fd, info.st_uid, info.st_gid);
-    fchmod(fd, info.st_mode & 07777);
-  }
-  replacement.file.value = fd;
-  replacement.target = target;
-  replacement.temporary = temporary;
-  replacement.active = true;
-  Arm(temporary);
-  InjectedWriteFailure().Bind(replacement.file);
-  return 0;
+std::string ScratchFolder() {
+  const char* folder = getenv("TMPDIR");
+  std::string path = folder != nullptr && folder[0] == '/' ? folder : "/tmp";
+  if (!path.ends_with('/')) path += '/';
+  return path;
 }
 
-}  // namespace
+void ForgetName(FileHandle, const std::string& path) { unlink(path.c_str()); }
 
-int BeginReplacement(std::string_view path, Replacement& replacement) {
-  return BeginResolved(ResolveForCreate(path), replacement);
-}
-
-int BeginExactReplacement(std::string_view path, Replacement& replacement) {
-  return BeginResolved(std::string(path), replacement);
-}
-
-int CommitReplacement(Replacement& replacement) {
-  if (!replacement.active) return EBADF;
-  replacement.active = false;
-  if (replacement.temporary.empty()) return CloseFile(replacement.file);
-  int error = 0;
-  while (fsync(static_cast<int>(replacement.file.value)) != 0) {
-    if (errno == EINTR) continue;
-    // File systems that cannot sync say so; their data is as safe as it gets.
-    if (errno != EINVAL && errno != EROFS) error = errno;
-    break;
+int CopyOver(FileHandle from, FileHandle to) {
+  if (lseek(Descriptor(from), 0, SEEK_SET) != 0 || ftruncate(Descriptor(to), 0) != 0 ||
+      lseek(Descriptor(to), 0, SEEK_SET) != 0)
+    return errno;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ReadResult read = ReadFromFile(from, buffer, sizeof buffer);
+    if (read.error != 0) return read.error;
+    if (read.bytes == 0) return 0;
+    if (const int error = WriteToFile(to, buffer, read.bytes)) return error;
   }
-  const int closeError = CloseFile(replacement.file);
-  if (error == 0) error = closeError;
-  if (error == 0 &&
-      rename(replacement.temporary.c_str(), replacement.target.c_str()) != 0)
-    error = errno;
-  if (error != 0) {
-    unlink(replacement.temporary.c_str());
-  } else {
-    SyncDirectory(replacement.target);
-  }
-  Disarm(replacement.temporary);
-  replacement.temporary.clear();
-  return error;
 }
 
-void AbandonReplacement(Replacement& replacement) {
-  if (!replacement.active) return;
-  replacement.active = false;
-  CloseFile(replacement.file);
-  if (replacement.temporary.empty()) return;
-  unlink(replacement.temporary.c_str());
-  Disarm(replacement.temporary);
-  replacement.temporary.clear();
+std::uint64_t NameSeed() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(getpid()) << 20) ^
+         (static_cast<std::uint64_t>(now.tv_sec) << 40);
 }

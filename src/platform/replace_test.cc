@@ -18,14 +18,26 @@ std::set<std::string> Entries(const std::string& dir) {
   return names;
 }
 
-TEST(ReplaceTest, NewContentTakesTheTargetsPlaceOnlyOnCommit) {
+// Both ways of a new file beside the target: without a name until the
+// commit where the system offers that, and named from the start.
+class ReplaceTest : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { RefuseUnnamedFilesForTesting(GetParam()); }
+  void TearDown() override { RefuseUnnamedFilesForTesting(false); }
+};
+
+TEST_P(ReplaceTest, NewContentTakesTheTargetsPlaceOnlyOnCommit) {
   const std::string dir = MakeTempDir();
   WriteFileBytes(dir + "/OUT.TXT", "alt");
   Replacement replacement;
   ASSERT_EQ(BeginReplacement(dir + "/OUT.TXT", replacement), 0);
   ASSERT_EQ(WriteToFile(replacement.file, "neu", 3), 0);
   EXPECT_EQ(ReadFileBytes(dir + "/OUT.TXT"), "alt");
-  EXPECT_EQ(Entries(dir).size(), 2u);  // the temporary file beside it
+  if (GetParam()) {
+    EXPECT_FALSE(replacement.temporary.empty());
+  }
+  // The temporary file beside it, where it has a name.
+  EXPECT_EQ(Entries(dir).size(), replacement.temporary.empty() ? 1u : 2u);
   ASSERT_EQ(CommitReplacement(replacement), 0);
   EXPECT_EQ(ReadFileBytes(dir + "/OUT.TXT"), "neu");
   EXPECT_EQ(Entries(dir), std::set<std::string>{"OUT.TXT"});
@@ -38,7 +50,7 @@ TEST(ReplaceTest, NewContentTakesTheTargetsPlaceOnlyOnCommit) {
   EXPECT_EQ(Entries(dir), (std::set<std::string>{"NEU.TXT", "OUT.TXT"}));
 }
 
-TEST(ReplaceTest, FailedWriteAndAbandonLeaveTheOldFile) {
+TEST_P(ReplaceTest, FailedWriteAndAbandonLeaveTheOldFile) {
   const std::string dir = MakeTempDir();
   WriteFileBytes(dir + "/OUT.TXT", "alt");
   InjectWriteFailureForTesting(4, 28);
@@ -52,7 +64,9 @@ TEST(ReplaceTest, FailedWriteAndAbandonLeaveTheOldFile) {
   EXPECT_NE(CommitReplacement(replacement), 0);
 }
 
-TEST(ReplaceTest, CreationFailsAsThePlainCreateOfTheTarget) {
+INSTANTIATE_TEST_SUITE_P(UnnamedOrNamed, ReplaceTest, testing::Bool());
+
+TEST_P(ReplaceTest, CreationFailsAsThePlainCreateOfTheTarget) {
   const std::string dir = MakeTempDir();
   std::filesystem::create_directory(dir + "/ORDNER");
   struct Case {

@@ -2,33 +2,14 @@
 
 #include <string>
 
-#include "platform/injected_failure.h"
-#include "platform/replace.h"
+#include "platform/replace_system.h"
 #include "platform/text_win32.h"
 
+// Windows has no file without a name (O_TMPFILE): the new file is named
+// from the start. A file marked for deletion on close goes however the
+// process ends, a kill included, unless the commit takes that back.
+
 namespace {
-
-// The paths in a Replacement are kept in UTF-8, so that a name the file
-// system reports (a link's end) comes back unchanged.
-std::string Utf8(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  const int size = static_cast<int>(wide.size());
-  const int length =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), length, nullptr,
-                      nullptr);
-  return text;
-}
-
-std::wstring WideFromUtf8(const std::string& text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
-  return wide;
-}
 
 int LastError() {
   const int error = static_cast<int>(GetLastError());
@@ -37,174 +18,151 @@ int LastError() {
 
 HANDLE AsHandle(FileHandle file) { return reinterpret_cast<HANDLE>(file.value); }
 
-// The temporary file goes when its handle is closed, however the process
-// ends (Ctrl-C, Ctrl-Break, a kill), unless Commit takes that back first.
-bool DeleteOnClose(HANDLE handle, bool remove) {
+int Opened(HANDLE handle, FileHandle& file) {
+  if (handle == INVALID_HANDLE_VALUE) return LastError();
+  file.value = reinterpret_cast<std::intptr_t>(handle);
+  return 0;
+}
+
+std::wstring Wide(const std::string& path) { return Utf16FromUtf8(path); }
+
+bool DeleteOnClose(FileHandle file, bool remove) {
   FILE_DISPOSITION_INFO disposition{};
   disposition.DeleteFile = remove ? TRUE : FALSE;
-  return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+  return SetFileInformationByHandle(AsHandle(file), FileDispositionInfo, &disposition,
                                     sizeof disposition) != 0;
 }
 
-std::wstring RandomSuffix() {
-  static unsigned counter = 0;
-  unsigned long long value = GetTickCount64() ^
-                             (static_cast<unsigned long long>(GetCurrentProcessId()) << 20) ^
-                             (++counter * 0x9E3779B97F4A7C15ull);
-  constexpr wchar_t kDigits[] = L"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  std::wstring suffix;
-  for (int i = 0; i < 6; ++i) {
-    suffix += kDigits[value % 36];
-    value /= 36;
-  }
-  return suffix;
-}
-
-// As the plain create always did: the file created or emptied in place.
-int OpenDirectly(const std::wstring& path, Replacement& replacement) {
-  HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return LastError();
-  replacement.file.value = reinterpret_cast<std::intptr_t>(handle);
-  replacement.target = Utf8(path);
-  replacement.temporary.clear();
-  replacement.active = true;
-  InjectedWriteFailure().Bind(replacement.file);
-  return 0;
-}
-
-struct Existing {
-  bool exists = false;
-  bool regular = false;
-  std::wstring finalPath;  // where a symbolic link ends
-};
-
-Existing LookAt(const std::wstring& path) {
-  Existing existing;
-  HANDLE handle = CreateFileW(path.c_str(), 0,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return existing;
-  existing.exists = true;
-  BY_HANDLE_FILE_INFORMATION info;
-  existing.regular = GetFileType(handle) == FILE_TYPE_DISK &&
-                     GetFileInformationByHandle(handle, &info) &&
-                     (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-  wchar_t buffer[MAX_PATH * 4];
-  const DWORD length = GetFinalPathNameByHandleW(handle, buffer, MAX_PATH * 4,
-                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-  existing.finalPath = length > 0 && length < MAX_PATH * 4
-                           ? std::wstring(buffer, length)
-                           : path;
-  CloseHandle(handle);
-  return existing;
-}
-
 }  // namespace
 
-namespace {
-
-// Begins the replacement of the file system path `wide`.
-int BeginWide(const std::wstring& wide, Replacement& replacement) {
-  replacement = Replacement();
-  const std::size_t separator = wide.find_last_of(L"\\/:");
-  const std::wstring givenName =
-      separator == std::wstring::npos ? wide : wide.substr(separator + 1);
-  if (givenName.empty() || givenName == L"." || givenName == L"..")
-    return OpenDirectly(wide, replacement);
-
-  const Existing existing = LookAt(wide);
-  // Devices (NUL, CON), directories and the like keep the plain create.
-  if (existing.exists && !existing.regular) return OpenDirectly(wide, replacement);
-  const std::wstring target = existing.exists ? existing.finalPath : wide;
-  if (existing.exists) {
-    // A file that may not be written (read-only, held by another program)
-    // must not be replaced either.
-    HANDLE probe = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (probe == INVALID_HANDLE_VALUE) return LastError();
-    CloseHandle(probe);
-  }
-
-  const std::size_t slash = target.find_last_of(L"\\/:");
-  const std::wstring directory =
-      slash == std::wstring::npos ? std::wstring() : target.substr(0, slash + 1);
-  const std::wstring name =
-      slash == std::wstring::npos ? target : target.substr(slash + 1);
-  std::wstring temporary;
-  HANDLE handle = INVALID_HANDLE_VALUE;
-  int error = 0;
-  for (int attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
-    temporary = directory + L"." + name.substr(0, 16) + L"." + RandomSuffix();
-    handle = CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
-                         nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-      error = LastError();
-      if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
-    }
-  }
-  if (handle == INVALID_HANDLE_VALUE) {
-    // A writable file in a folder that takes no new file is written in
-    // place: safety must not cost the user the statement.
-    if (existing.exists && error == ERROR_ACCESS_DENIED)
-      return OpenDirectly(target, replacement);
-    return error;
-  }
-  DeleteOnClose(handle, true);
-  replacement.file.value = reinterpret_cast<std::intptr_t>(handle);
-  replacement.target = Utf8(target);
-  replacement.temporary = Utf8(temporary);
-  replacement.active = true;
-  InjectedWriteFailure().Bind(replacement.file);
-  return 0;
+// The paths are kept in UTF-8, so that a name the file system reports (a
+// link's end) comes back unchanged.
+std::string SystemPathForCreate(std::string_view path) {
+  return Utf8FromUtf16(WideFrom850(path));
 }
 
-}  // namespace
+std::string SystemPathExact(std::string_view path) { return std::string(path); }
 
-int BeginReplacement(std::string_view path, Replacement& replacement) {
-  return BeginWide(WideFrom850(path), replacement);
+// Windows names no descriptor by a path: CON and CONOUT$ are devices,
+// written directly as any device.
+bool OpenNamedDescriptor(const std::string&, FileHandle&, int&) { return false; }
+
+TargetState LookAtTarget(const std::string& path) {
+  TargetState state;
+  state.end = path;
+  HANDLE handle = CreateFileW(Wide(path).c_str(), 0,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) {
+    state.exists = true;
+    BY_HANDLE_FILE_INFORMATION info;
+    state.regular = GetFileType(handle) == FILE_TYPE_DISK &&
+                    GetFileInformationByHandle(handle, &info) &&
+                    (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    wchar_t buffer[MAX_PATH * 4];
+    const DWORD length = GetFinalPathNameByHandleW(handle, buffer, MAX_PATH * 4,
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length > 0 && length < MAX_PATH * 4)
+      state.end = Utf8FromUtf16(std::wstring_view(buffer, length));
+    CloseHandle(handle);
+  }
+  const std::size_t separator = state.end.find_last_of("\\/:");
+  state.folder = separator == std::string::npos ? std::string() : state.end.substr(0, separator + 1);
+  state.name = state.end.substr(state.folder.size());
+  return state;
 }
 
-int BeginExactReplacement(std::string_view path, Replacement& replacement) {
-  return BeginWide(Utf16FromUtf8(path), replacement);
+int OpenTruncating(const std::string& path, FileHandle& file) {
+  return Opened(CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr),
+                file);
 }
 
-int CommitReplacement(Replacement& replacement) {
-  if (!replacement.active) return ERROR_INVALID_HANDLE;
-  replacement.active = false;
-  if (replacement.temporary.empty()) return CloseFile(replacement.file);
-  const std::wstring temporary = WideFromUtf8(replacement.temporary);
-  const std::wstring target = WideFromUtf8(replacement.target);
-  HANDLE handle = AsHandle(replacement.file);
-  int error = 0;
-  if (!FlushFileBuffers(handle)) error = LastError();
-  if (error == 0 && !DeleteOnClose(handle, false)) error = LastError();
-  const int closeError = CloseFile(replacement.file);
-  if (error == 0) error = closeError;
+// Read-only files and files another program holds are refused here.
+int OpenUntouched(const std::string& path, FileHandle& file) {
+  return Opened(CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+                file);
+}
+
+int OpenUnnamed(const std::string&, FileHandle&) { return ERROR_NOT_SUPPORTED; }
+
+int CreateNew(const std::string& path, FileHandle& file) {
+  return Opened(CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                            FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr),
+                file);
+}
+
+bool IsExistsError(int error) {
+  return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+}
+
+bool IsAccessError(int error) { return error == ERROR_ACCESS_DENIED; }
+
+int InvalidHandleError() { return ERROR_INVALID_HANDLE; }
+
+int NameUnnamed(FileHandle, const std::string&) { return ERROR_NOT_SUPPORTED; }
+
+// The replaced file's attributes are taken over by RenameOver, which sees
+// the target last.
+void TakeOverOwnerAndMode(FileHandle, const std::string&) {}
+
+void GuardTemporary(FileHandle file, const std::string&) { DeleteOnClose(file, true); }
+
+int KeepTemporary(FileHandle file) { return DeleteOnClose(file, false) ? 0 : LastError(); }
+
+void UnguardTemporary(const std::string&) {}
+
+int SyncToDisk(FileHandle file) { return FlushFileBuffers(AsHandle(file)) ? 0 : LastError(); }
+
+int RenameOver(const std::string& from, const std::string& to) {
+  const std::wstring source = Wide(from);
+  const std::wstring target = Wide(to);
   // The replaced file's attributes stay with its name (read-only ones never
   // get this far).
   const DWORD attributes = GetFileAttributesW(target.c_str());
-  if (error == 0 && attributes != INVALID_FILE_ATTRIBUTES) {
-    SetFileAttributesW(temporary.c_str(),
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    SetFileAttributesW(source.c_str(),
                        attributes & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
-                                     FILE_ATTRIBUTE_SYSTEM |
-                                     FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
+                                     FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
   }
-  if (error == 0 &&
-      !MoveFileExW(temporary.c_str(), target.c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    error = LastError();
-  if (error != 0) DeleteFileW(temporary.c_str());
-  replacement.temporary.clear();
-  return error;
+  return MoveFileExW(source.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+             ? 0
+             : LastError();
 }
 
-void AbandonReplacement(Replacement& replacement) {
-  if (!replacement.active) return;
-  replacement.active = false;
-  CloseFile(replacement.file);
-  // Gone with the close already, unless the disposition was refused.
-  if (!replacement.temporary.empty())
-    DeleteFileW(WideFromUtf8(replacement.temporary).c_str());
-  replacement.temporary.clear();
+void RemoveFile(const std::string& path) { DeleteFileW(Wide(path).c_str()); }
+
+// MOVEFILE_WRITE_THROUGH has made the new name last already.
+void SyncFolderOf(const std::string&) {}
+
+std::string ScratchFolder() {
+  wchar_t buffer[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
+  if (length == 0 || length > MAX_PATH) return {};
+  return Utf8FromUtf16(std::wstring_view(buffer, length));
+}
+
+void ForgetName(FileHandle file, const std::string&) { DeleteOnClose(file, true); }
+
+int CopyOver(FileHandle from, FileHandle to) {
+  LARGE_INTEGER start{};
+  if (!SetFilePointerEx(AsHandle(from), start, nullptr, FILE_BEGIN) ||
+      !SetFilePointerEx(AsHandle(to), start, nullptr, FILE_BEGIN) || !SetEndOfFile(AsHandle(to)))
+    return LastError();
+  char buffer[64 * 1024];
+  for (;;) {
+    const ReadResult read = ReadFromFile(from, buffer, sizeof buffer);
+    if (read.error != 0) return read.error;
+    if (read.bytes == 0) return 0;
+    if (const int error = WriteToFile(to, buffer, read.bytes)) return error;
+  }
+}
+
+std::uint64_t NameSeed() {
+  LARGE_INTEGER counter{};
+  QueryPerformanceCounter(&counter);
+  return static_cast<std::uint64_t>(counter.QuadPart) ^
+         (static_cast<std::uint64_t>(GetCurrentProcessId()) << 20) ^ GetTickCount64();
 }

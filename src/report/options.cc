@@ -14,8 +14,9 @@ namespace {
 constexpr std::string_view kUsageLine = "Aufruf: kostbuch-report [OPTION]... [LOG]...";
 
 constexpr std::string_view kDescription =
-    "Liest TELEMAT-Logdateien (LOG; \"-\" oder keine: Standardeingabe) in der\n"
-    "angegebenen Reihenfolge und schreibt einen Einzelverbindungsnachweis.";
+    "Liest TELEMAT-Logdateien (LOG; \"-\" oder keine: Standardeingabe, auch\n"
+    "gzip-komprimiert), die älteste zuerst, und schreibt einen\n"
+    "Einzelverbindungsnachweis.";
 
 constexpr std::string_view kFooter =
     "DATUM ist JJJJ-MM-TT oder tt.mm.jj (69-99: 1969-1999, 00-68: 2000-2068).\n"

@@ -1,12 +1,16 @@
 #include "report/read_calls.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "log/log_reader.h"
 #include "log/parse.h"
 #include "platform/cp850.h"
 #include "platform/error_text.h"
 #include "platform/exact_files.h"
+#include "platform/file_identity.h"
 #include "platform/standard_handles.h"
 #include "report/log_bytes.h"
 
@@ -45,6 +49,103 @@ class CallDays {
   int day_ = kNoDay;
 };
 
+// A line's text as the grammar reads it, in code page 850, and whether it
+// holds the call-end marker. The first line loses a UTF-8 byte-order mark,
+// which makes the whole log UTF-8.
+std::string_view LineText(const LogLine& line, bool& utf8Log, std::string& scratch,
+                          bool& hasMarker) {
+  std::string_view text = line.text;
+  if (line.number == 1 && text.starts_with(kByteOrderMark)) {
+    text.remove_prefix(kByteOrderMark.size());
+    utf8Log = true;
+  }
+  hasMarker = HasCallEndMarker(text);
+  if (!hasMarker && HasUtf8CallEndMarker(text)) {
+    // A line saved by a UTF-8 editor is read as the code page 850 line it
+    // was; the scan stops at its marker as at the other one.
+    if (std::optional<std::string> bytes = Cp850FromUtf8Line(text, utf8Log)) {
+      scratch = std::move(*bytes);
+      text = scratch;
+      hasMarker = true;
+    }
+  }
+  return text;
+}
+
+// A call's moment as one number that orders calls: yyyymmddhhmmss.
+std::int64_t TimeOf(int day, const CallRecord& call) {
+  std::int64_t clock = 0;
+  for (const char c : TextView(call.time))
+    if (c >= '0' && c <= '9') clock = clock * 10 + (c - '0');
+  return std::int64_t{std::max(day, 0)} * 1000000 + clock % 1000000;
+}
+
+// The first and last call of a log read.
+struct LogSpan {
+  const std::string* path;
+  std::int64_t first = -1;
+  std::int64_t last = -1;
+};
+
+// The moment of a log's first call, or -1 when it has none or cannot be
+// read (its reading reports why).
+std::int64_t FirstCallOf(const std::string& path) {
+  FileHandle file;
+  if (OpenLog(path, file) != 0) return -1;
+  LogReader reader(kWholeLines);
+  LogBytes bytes(file);
+  reader.Attach(file, bytes);
+  LogLine line;
+  bool utf8Log = false;
+  std::string scratch;
+  CallRecord record;
+  for (;;) {
+    reader.SkipPlainLines();
+    if (reader.Next(line) != ReadStatus::kLine) return -1;
+    bool hasMarker = false;
+    const std::string_view text = LineText(line, utf8Log, scratch, hasMarker);
+    if (!hasMarker) continue;
+    const LineVerdict verdict = JudgeLine(text, true);
+    if (!verdict.isCall) continue;
+    ParseCallFields(text, verdict.device, record);
+    return TimeOf(DayOfCall(TextView(record.date)), record);
+  }
+}
+
+// The logs to read: each file once (a second naming, by any path, is
+// passed over with a warning), the files oldest first by their first call.
+// Standard input, and a log without a call, keep the places they were
+// named at.
+std::vector<const std::string*> InTimeOrder(const std::vector<std::string>& logs,
+                                            const std::function<void(const BadLine&)>& warn) {
+  std::vector<const std::string*> once;
+  for (const std::string& path : logs) {
+    const auto same = std::find_if(once.begin(), once.end(), [&](const std::string* earlier) {
+      return path != kStandardInput && *earlier != kStandardInput &&
+             (path == *earlier || SameExactFile(path, *earlier));
+    });
+    if (same == once.end()) {
+      once.push_back(&path);
+    } else {
+      warn(BadLine{path, 0, "dieselbe Datei wie " + **same + ", wird nur einmal gelesen"});
+    }
+  }
+  if (once.size() < 2) return once;
+  std::vector<std::pair<std::int64_t, const std::string*>> timed;
+  std::vector<std::size_t> places;
+  for (std::size_t i = 0; i < once.size(); ++i) {
+    if (*once[i] == kStandardInput) continue;
+    const std::int64_t first = FirstCallOf(*once[i]);
+    if (first < 0) continue;
+    timed.emplace_back(first, once[i]);
+    places.push_back(i);
+  }
+  std::stable_sort(timed.begin(), timed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t k = 0; k < places.size(); ++k) once[places[k]] = timed[k].second;
+  return once;
+}
+
 std::string DisplayName(const std::string& path) {
   return path == kStandardInput ? std::string("Standardeingabe") : path;
 }
@@ -82,7 +183,10 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
   CallRecord record;
   std::string utf8Line;
   CallDays days;
-  for (const std::string& path : logs) {
+  std::vector<LogSpan> spans;
+  for (const std::string* const log : InTimeOrder(logs, warn)) {
+    const std::string& path = *log;
+    LogSpan span{&path};
     FileHandle file;
     if (const int error = OpenLog(path, file); error != 0) {
       result.outcome = ReadOutcome::kFileError;
@@ -108,22 +212,9 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
                                               : DisplayName(path) + ": " + bytes.damage();
         return result;
       }
-      std::string_view text = line.text;
-      if (line.number == 1 && text.starts_with(kByteOrderMark)) {
-        text.remove_prefix(kByteOrderMark.size());
-        utf8Log = true;
-      }
+      bool hasMarker = false;
+      const std::string_view text = LineText(line, utf8Log, utf8Line, hasMarker);
       if (text.empty()) continue;
-      bool hasMarker = HasCallEndMarker(text);
-      if (!hasMarker && HasUtf8CallEndMarker(text)) {
-        // A line saved by a UTF-8 editor is read as the code page 850 line
-        // it was; the scan stops at its marker as at the other one.
-        if (std::optional<std::string> bytes = Cp850FromUtf8Line(text, utf8Log)) {
-          utf8Line = std::move(*bytes);
-          text = utf8Line;
-          hasMarker = true;
-        }
-      }
       callLines += hasMarker;
       const LineVerdict verdict = JudgeLine(text, hasMarker);
       if (!verdict.badReason.empty()) {
@@ -137,6 +228,9 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
       if (!verdict.isCall) continue;
       ParseCallFields(text, verdict.device, record);
       const int day = days.DayOf(record.date);
+      const std::int64_t when = TimeOf(day, record);
+      if (span.first < 0) span.first = when;
+      span.last = std::max(span.last, when);
       switch (Choose(selection, record, day)) {
         case Choice::kOut:
           break;
@@ -157,6 +251,12 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
           break;
         }
       }
+    }
+    if (span.first >= 0) {
+      for (const LogSpan& earlier : spans)
+        if (span.first < earlier.last && earlier.first < span.last)
+          warn(BadLine{path, 0, "überschneidet sich zeitlich mit " + *earlier.path});
+      spans.push_back(span);
     }
     if (callLines == 0) {
       warn(BadLine{path, 0, std::string(kNoCallLine)});

@@ -12,7 +12,7 @@
 /// call lines. Each says false where it does not apply, on a machine
 /// without word writes always; the writers of format.h answer then.
 
-/// FormatCost(amount, 8, 2) for 0 <= amount < 65536, +0.0 and the
+/// AppendCost's text of (amount, 8, 2) for 0 <= amount < 65536, +0.0 and the
 /// subnormals among them: "ddddd.cc", blanks in front.
 inline bool CostWord(double amount, std::uint64_t& word) {
   std::uint64_t bits = 0;

@@ -167,20 +167,11 @@ char* PutSmallCost(char* out, double amount, std::size_t width) {
 
 }  // namespace
 
-std::string FormatDate(std::string_view yymmdd) {
-  char text[8];
-  return std::string(text, PutDate(text, yymmdd));
-}
-
 std::string PadLeft(std::string_view text, char fill, std::size_t width) {
   if (text.size() >= width) return std::string(text);
   std::string padded(width - text.size(), fill);
   padded += text;
   return padded;
-}
-
-std::string RepeatChar(char fill, std::size_t count) {
-  return std::string(count, fill);
 }
 
 std::string IntToText(std::int64_t value) {
@@ -191,12 +182,6 @@ std::string IntToText(std::int64_t value) {
 std::string FormatDuration(std::int64_t seconds) {
   char text[kMaxDurationText];
   return std::string(text, PutDuration(text, seconds));
-}
-
-std::string FormatCost(double amount, std::size_t width, int decimals) {
-  std::string text;
-  AppendCost(text, amount, width, decimals);
-  return text;
 }
 
 std::string FormatCostByExpansion(double amount, std::size_t width,

@@ -13,6 +13,18 @@
 
 namespace {
 
+// The text forms the tests compare: what the writers put in an empty text.
+std::string FormatDate(std::string_view yymmdd) {
+  char text[8];
+  return std::string(text, PutDate(text, yymmdd));
+}
+
+std::string FormatCost(double amount, std::size_t width, int decimals) {
+  std::string text;
+  AppendCost(text, amount, width, decimals);
+  return text;
+}
+
 TEST(FormatDateTest, TurnsStoredKeyIntoDayMonthYear) {
   const struct {
     const char* stored;
@@ -39,12 +51,6 @@ TEST(PadLeftTest, FillsInFrontAndNeverCuts) {
   for (const auto& c : cases) {
     EXPECT_EQ(PadLeft(c.text, c.fill, c.width), c.padded) << c.text;
   }
-}
-
-TEST(RepeatCharTest, GivesCountCopies) {
-  EXPECT_EQ(RepeatChar(' ', 0), "");
-  EXPECT_EQ(RepeatChar('=', 69), std::string(69, '='));
-  EXPECT_EQ(RepeatChar('-', 255).size(), 255u);
 }
 
 TEST(IntToTextTest, DecimalWithoutFill) {

@@ -143,22 +143,3 @@ void AppendListingTotalLine(std::string& out, const DeviceRecord& record) {
   AppendFillTo(out, countText.size(), kTotalLabelWidth);
   AppendCostAndLength(out, record.totalCost, record.totalDuration);
 }
-
-std::string ListingHeading(const DeviceRecord& record) {
-  std::string line;
-  AppendListingHeading(line, record);
-  return line;
-}
-
-std::string ListingCallLine(std::uint32_t runningNumber,
-                            const CallRecord& call) {
-  std::string line;
-  AppendListingCallLine(line, runningNumber, call);
-  return line;
-}
-
-std::string ListingTotalLine(const DeviceRecord& record) {
-  std::string line;
-  AppendListingTotalLine(line, record);
-  return line;
-}

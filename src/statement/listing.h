@@ -13,33 +13,29 @@
 /// closing rule and an empty line. Lines end in CR LF; the line builders
 /// below return them without it.
 
-/// Margin, "Ger\x84t: ", the number, a blank and the name in quotation marks.
-std::string ListingHeading(const DeviceRecord& record);
-
-/// One call line; `runningNumber` counts from 1 and is not limited to 16
-/// bits.
-std::string ListingCallLine(std::uint32_t runningNumber,
-                            const CallRecord& call);
-
-/// "Summe: (<n> Anrufe)" padded to column 53, then the totals as the record
-/// holds them.
-std::string ListingTotalLine(const DeviceRecord& record);
-
 /// Room that PutListingCallLine needs: a running number of any size, every
 /// stored field at its full size, a cost that takes the short way.
 inline constexpr std::size_t kCallLineRoom = 160;
 
-/// The call line of ListingCallLine written at `out`, when its cost takes
-/// the short way of PutShortCost; gives its end. Any other cost gives
+/// The call line of AppendListingCallLine written at `out`, when its cost
+/// takes the short way of PutShortCost; gives its end. Any other cost gives
 /// nullptr, and the bytes of the room may have changed.
 char* PutListingCallLine(char* out, std::uint32_t runningNumber,
                          const CallRecord& call);
 
-/// Append forms of the three builders above: each appends its line, without
+/// The builders of the section's lines: each appends its line, without
 /// CR LF, to `out`.
+
+/// Margin, "Ger\x84t: ", the number, a blank and the name in quotation marks.
 void AppendListingHeading(std::string& out, const DeviceRecord& record);
+
+/// One call line; `runningNumber` counts from 1 and is not limited to 16
+/// bits.
 void AppendListingCallLine(std::string& out, std::uint32_t runningNumber,
                            const CallRecord& call);
+
+/// "Summe: (<n> Anrufe)" padded to column 53, then the totals as the record
+/// holds them.
 void AppendListingTotalLine(std::string& out, const DeviceRecord& record);
 
 /// The column header between the section's rules.

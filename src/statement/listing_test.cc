@@ -8,6 +8,7 @@
 
 #include "log/records.h"
 #include "log/text.h"
+#include "statement_lines.h"
 
 namespace {
 

@@ -40,19 +40,6 @@ void AppendSummaryTotalLine(std::string& out, std::int64_t calls, double cost,
   AppendCountCostAndLength(out, calls, cost, seconds);
 }
 
-std::string SummaryDeviceLine(const DeviceRecord& record) {
-  std::string line;
-  AppendSummaryDeviceLine(line, record);
-  return line;
-}
-
-std::string SummaryTotalLine(std::int64_t calls, double cost,
-                             std::int64_t seconds) {
-  std::string line;
-  AppendSummaryTotalLine(line, calls, cost, seconds);
-  return line;
-}
-
 void AppendClosingLine(std::string& out) {
   out += kMargin;
   out += "Diese Statistik wurde mit KOSTBUCH ";

@@ -15,16 +15,13 @@
 /// The credit that the closing line names.
 inline constexpr std::string_view kStatementCredit = "Version 0.01";
 
+/// The builders of the summary's lines: each appends its line, without
+/// CR LF, to `out`.
+
 /// Number, name padded to 33, count, cost and length of one device.
-std::string SummaryDeviceLine(const DeviceRecord& record);
+void AppendSummaryDeviceLine(std::string& out, const DeviceRecord& record);
 
 /// "Summe:" and the running totals in the device line's last columns.
-std::string SummaryTotalLine(std::int64_t calls, double cost,
-                             std::int64_t seconds);
-
-/// Append forms of the two builders above: each appends its line, without
-/// CR LF, to `out`.
-void AppendSummaryDeviceLine(std::string& out, const DeviceRecord& record);
 void AppendSummaryTotalLine(std::string& out, std::int64_t calls, double cost,
                             std::int64_t seconds);
 

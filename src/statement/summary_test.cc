@@ -7,6 +7,7 @@
 
 #include "log/records.h"
 #include "log/text.h"
+#include "statement_lines.h"
 
 namespace {
 
