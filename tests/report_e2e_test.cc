@@ -93,10 +93,14 @@ TEST(ReportEndToEndTest, SelectionsAndFormats) {
        "\"length\":\"00:00:40\",\"log\":\"calls.log\",\"line\":4,\"units\":0}\n"
        "],\n\"devices\":[\n"
        "{\"device\":22,\"device_name\":\"Fax\",\"calls\":1,\"cost\":0.00,\"seconds\":40,\"length\":\"00:00:40\",\"units\":0}\n"
-       "],\n\"total\":{\"calls\":1,\"cost\":0.00,\"seconds\":40,\"length\":\"00:00:40\",\"units\":0}}\n"},
+       "],\n\"total\":{\"calls\":1,\"cost\":0.00,\"seconds\":40,\"length\":\"00:00:40\",\"units\":0},\n"
+       "\"title\":\"Einzelverbindungsnachweis\",\"period\":{\"from\":\"1995-03-02\",\"to\":\"1995-03-02\","
+       "\"label\":\"02.03.1995 bis 02.03.1995\"},\"created\":\"1996-01-05\"}\n"},
       {"the two costliest numbers as text",
        {"--group-by", "number", "--top", "2", "calls.log"},
-       "    Die 2 teuersten: Nummer\n" + ruleEq +
+       "    Die 2 teuersten: Nummer\n"
+       "    Zeitraum: 28.02.1995 bis 01.04.1995\n"
+       "    Erstellt am 05.01.1996\n\n" + ruleEq +
            "    Nummer                            Einh. Anrufe  Kosten(DM)  L\xC3\xA4nge\n" +
            ruleMinus +
            "    004413579246                         62     1       7.44   00:12:20\n"
@@ -111,6 +115,10 @@ TEST(ReportEndToEndTest, SelectionsAndFormats) {
        "1995-04,1,0.18,EUR,135,00:02:15,3\r\n"},
       {"one device in euro as text",
        {"-d", "22", "-c", "EUR", "calls.log"},
+       "    Einzelverbindungsnachweis\n"
+       "    Zeitraum: 02.03.1995 bis 02.03.1995\n"
+       "    Ger\xC3\xA4te: 22\n"
+       "    Erstellt am 05.01.1996\n\n"
        "    Ger\xC3\xA4t: 22 \"Fax\"\n" + ruleEq +
            "    LfdNr. Datum     Uhrzeit   Nummer          Einh. Kosten(EUR) L\xC3\xA4nge\n" +
            ruleMinus + "        1  02.03.95  09:00:00  0891122334          0     0.00   00:00:40\n" +
@@ -198,6 +206,48 @@ TEST(ReportEndToEndTest, SelectionsAndFormats) {
   }
 }
 
+// The runner's SOURCE_DATE_EPOCH makes today 05.01.1996: last month is
+// December 1995, last year 1995, and the head says so.
+TEST(ReportEndToEndTest, PeriodsCountFromSourceDateEpoch) {
+  const std::string dir = MakeTempDir();
+  WriteFileBytes(dir + "/year.log",
+                 Lines({"30.11.95 10:00:00   21 'Flur' '0612', 1 Einheiten, 0,12, Dauer 00:00:30 " + kMarker,
+                            "31.12.95 23:59:59   21 'Flur' '0613', 2 Einheiten, 0,24, Dauer 00:00:30 " + kMarker,
+                            "01.01.96 00:00:00   21 'Flur' '0614', 3 Einheiten, 0,36, Dauer 00:00:30 " + kMarker}));
+  const Case cases[] = {
+      {"last month across the year's end",
+       {"-f", "csv", "--month", "last", "year.log"},
+       kCsvHeader + "21,Flur,1995-12-31,23:59:59,0613,0.24,DM,30,00:00:30,year.log,2,2\r\n", 0, ""},
+      {"this year",
+       {"-f", "csv", "--year", "this", "year.log"},
+       kCsvHeader + "21,Flur,1996-01-01,00:00:00,0614,0.36,DM,30,00:00:30,year.log,3,3\r\n", 0, ""},
+      {"last year, grouped by month, with its head",
+       {"-g", "month", "--year", "last", "--title", "Flur 1995", "year.log"},
+       "    Flur 1995\n    Zeitraum: 1995\n    Erstellt am 05.01.1996\n\n"
+       "    =====================================================================\n"
+       "    Monat                             Einh. Anrufe  Kosten(DM)  L\xC3\xA4nge\n"
+       "    ---------------------------------------------------------------------\n"
+       "    1995-11                               1     1       0.12   00:00:30\n"
+       "    1995-12                               2     1       0.24   00:00:30\n"
+       "    ---------------------------------------------------------------------\n"
+       "    Summe:                                3     2       0.36   00:01:00\n"
+       "    =====================================================================\n",
+       0, ""},
+      {"a year that is no year",
+       {"--year", "95", "year.log"},
+       "", 2,
+       "kostbuch-report: ung\xC3\xBCltiges Jahr bei --year: 95 (JJJJ, last oder this)\n"
+       "kostbuch-report: \"kostbuch-report --help\" zeigt alle Optionen.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReportRun run = RunReportProgram(c.args, dir);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
 TEST(ReportEndToEndTest, ReadsStandardInputAndLogsInOrder) {
   const std::string dir = WriteCallsLog();
   const std::string second = "05.05.95 10:00:00   22 'Fax' '0891', 1 Einheiten, 0,12, Dauer 00:00:30 " + kMarker;
@@ -232,6 +282,144 @@ TEST(ReportEndToEndTest, LongLinesAreReadWhole) {
                          "21,Telefon,1995-06-06,10:00:00,0612,0.12,DM,30,00:00:30,long.log,2,1\r\n");
 }
 
+// Logs a probe of the report's input found faults in: each row a log of
+// its own, the words, and what must come out.
+TEST(ReportEndToEndTest, HostileLogs) {
+  const std::string call = "21 'Telefon' '0612', 1 Einheiten, 0,12, Dauer 00:00:30 " + kMarker;
+  const std::string good = "06.06.95 10:00:00   " + call;
+  const std::string goodCsv = "21,Telefon,1995-06-06,10:00:00,0612,0.12,DM,30,00:00:30,x.log,";
+  // A call line of exactly the longest length the report reads.
+  const std::string longest = good.substr(0, good.size() - kMarker.size()) +
+                              std::string(65536 - good.size(), 'x') + kMarker;
+  const struct {
+    const char* name;
+    std::string log;
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+    int exitCode = 0;
+  } cases[] = {
+      {"a line longer than the bound is passed over",
+       std::string(200000, 'A') + "\n" + good + "\n",
+       {"-f", "csv", "x.log"},
+       kCsvHeader + goodCsv + "2,1\r\n",
+       "kostbuch-report: x.log:1: Zeile l\xC3\xA4nger als 65536 Bytes\n"},
+      {"one byte too long, with CR LF and a call behind it",
+       longest + "x\r\n" + good + "\r\n",
+       {"-f", "csv", "x.log"},
+       kCsvHeader + goodCsv + "2,1\r\n",
+       "kostbuch-report: x.log:1: Zeile l\xC3\xA4nger als 65536 Bytes\n"},
+      {"a line of the longest length is a call",
+       longest + "\n" + good,
+       {"-f", "csv", "x.log"},
+       kCsvHeader + goodCsv + "1,1\r\n" + goodCsv + "2,1\r\n",
+       ""},
+      {"a long line at the end without a line end",
+       good + "\n" + std::string(65537, 'A'),
+       {"-f", "csv", "x.log"},
+       kCsvHeader + goodCsv + "1,1\r\n",
+       "kostbuch-report: x.log:2: Zeile l\xC3\xA4nger als 65536 Bytes\n"},
+      {"--strict stops at a long line",
+       std::string(70000, 'A') + "\n" + good + "\n",
+       {"--strict", "-f", "csv", "x.log"},
+       "",
+       "kostbuch-report: x.log:1: Zeile l\xC3\xA4nger als 65536 Bytes\n",
+       1},
+      {"empty lines count as an editor counts them",
+       good + "\n\n\nkaputt\n\n" + good + "\r\n\r\n" + good + "\r\r" + good + "\n",
+       {"-f", "csv", "x.log"},
+       kCsvHeader + goodCsv + "1,1\r\n" + goodCsv + "6,1\r\n" + goodCsv + "8,1\r\n" + goodCsv + "10,1\r\n",
+       "kostbuch-report: x.log:4: fehlerhafte Zeile: kein Datum tt.mm.jj am Anfang\n"},
+      {"days that do not exist have no date",
+       "31.02.95 10:00:00   " + call + "\n99.99.99 10:00:00   " + call + "\n00.00.00 10:00:00   " +
+           call + "\n06.06.95 24:00:00   " + call + "\n",
+       {"-f", "csv", "x.log"},
+       kCsvHeader + "21,Telefon,,10:00:00,0612,0.12,DM,30,00:00:30,x.log,1,1\r\n" +
+           "21,Telefon,,10:00:00,0612,0.12,DM,30,00:00:30,x.log,2,1\r\n" +
+           "21,Telefon,,10:00:00,0612,0.12,DM,30,00:00:30,x.log,3,1\r\n" +
+           "21,Telefon,,24:00:00,0612,0.12,DM,30,00:00:30,x.log,4,1\r\n",
+       "kostbuch-report: x.log:1: kein g\xC3\xBCltiges Datum\n"
+       "kostbuch-report: x.log:2: kein g\xC3\xBCltiges Datum\n"
+       "kostbuch-report: x.log:3: kein g\xC3\xBCltiges Datum\n"
+       "kostbuch-report: x.log:4: keine g\xC3\xBCltige Uhrzeit\n"},
+      {"a day that does not exist is null in json",
+       "31.02.95 10:00:00   " + call + "\n",
+       {"-f", "jsonl", "x.log"},
+       "{\"device\":21,\"device_name\":\"Telefon\",\"date\":null,\"time\":\"10:00:00\","
+       "\"number\":\"0612\",\"cost\":0.12,\"currency\":\"DM\",\"seconds\":30,"
+       "\"length\":\"00:00:30\",\"log\":\"x.log\",\"line\":1,\"units\":1}\n",
+       "kostbuch-report: x.log:1: kein g\xC3\xBCltiges Datum\n"},
+      {"any date option leaves a day that does not exist out",
+       "31.02.95 10:00:00   " + call + "\n" + good + "\n",
+       {"-f", "csv", "--from", "1990-01-01", "x.log"},
+       kCsvHeader + goodCsv + "2,1\r\n",
+       "kostbuch-report: x.log:1: kein g\xC3\xBCltiges Datum\n"},
+      {"a day that does not exist counts under no month",
+       "31.02.95 10:00:00   " + call + "\n" + good + "\n",
+       {"-f", "csv", "-g", "month", "x.log"},
+       "month,calls,cost,currency,seconds,length,units\r\n"
+       ",1,0.12,DM,30,00:00:30,1\r\n"
+       "1995-06,1,0.12,DM,30,00:00:30,1\r\n",
+       "kostbuch-report: x.log:1: kein g\xC3\xBCltiges Datum\n"},
+      {"--strict stops at a day that does not exist",
+       good + "\n31.02.95 10:00:00   " + call + "\n",
+       {"--strict", "-f", "csv", "x.log"},
+       "",
+       "kostbuch-report: x.log:2: kein g\xC3\xBCltiges Datum\n",
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = MakeTempDir();
+    WriteFileBytes(dir + "/x.log", c.log);
+    const ReportRun run = RunReportProgram(c.args, dir);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+// Control bytes of a log reach no terminal raw; csv and json keep them as
+// their formats do; csv fields a spreadsheet would run are defused.
+TEST(ReportEndToEndTest, HostileFieldsAreShownSafely) {
+  const std::string time = std::string("\x1b[2J\x07", 5) + std::string(1, '\0') + "\x7fZ";
+  const std::string log = "06.06.95 " + time + "   21 'Te\x1bl' '+49 89 1234', 1 Einheiten, 0,12, Dauer 00:00:30 " +
+                          kMarker + "\r\n" +
+                          "06.06.95 10:00:00   22 '@SUM(A1)' '=1+2', 1 Einheiten, 0,12, Dauer 00:00:30 " +
+                          kMarker + "\r\n" +
+                          "06.06.95 10:00:00   23 '-1+cmd|x' '-5', 1 Einheiten, 0,12, Dauer 00:00:30 " +
+                          kMarker + "\r\n";
+  const std::string dir = MakeTempDir();
+  WriteFileBytes(dir + "/x.log", log);
+  const std::string shownTime = "\xE2\x90\x9B[2J\xE2\x90\x87\xE2\x90\x80\xE2\x90\xA1Z";  // ␛[2J␇␀␡Z
+  const std::string warning = "kostbuch-report: x.log:1: keine g\xC3\xBCltige Uhrzeit\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"x.log"}, {"-f", "html", "x.log"}}) {
+    SCOPED_TRACE(args.front());
+    const ReportRun run = RunReportProgram(args, dir);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, warning);
+    EXPECT_NE(run.out.find(shownTime), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Te\xE2\x90\x9Bl"), std::string::npos);
+    for (const char raw : {'\x1b', '\x07', '\0', '\x7f'})
+      EXPECT_EQ(run.out.find(raw), std::string::npos) << static_cast<int>(raw);
+  }
+  ReportRun run = RunReportProgram({"-f", "csv", "x.log"}, dir);
+  EXPECT_EQ(run.err, warning);
+  EXPECT_EQ(run.out, kCsvHeader + "21,Te\x1bl,," + time + ",+49 89 1234,0.12,DM,30,00:00:30,x.log,1,1\r\n" +
+                         "22,'@SUM(A1),1995-06-06,10:00:00,'=1+2,0.12,DM,30,00:00:30,x.log,2,1\r\n" +
+                         "23,'-1+cmd|x,1995-06-06,10:00:00,-5,0.12,DM,30,00:00:30,x.log,3,1\r\n");
+  run = RunReportProgram({"-f", "jsonl", "-d", "21", "x.log"}, dir);
+  EXPECT_EQ(run.out, "{\"device\":21,\"device_name\":\"Te\\u001bl\",\"date\":null,"
+                     "\"time\":\"\\u001b[2J\\u0007\\u0000\\u007fZ\",\"number\":\"+49 89 1234\",\"cost\":0.12,"
+                     "\"currency\":\"DM\",\"seconds\":30,\"length\":\"00:00:30\",\"log\":\"x.log\",\"line\":1,\"units\":1}\n");
+  run = RunReportProgram({"-f", "csv", "-g", "number", "x.log"}, dir);
+  EXPECT_EQ(run.out, "number,calls,cost,currency,seconds,length,units\r\n"
+                     "+49 89 1234,1,0.12,DM,30,00:00:30,1\r\n"
+                     "-5,1,0.12,DM,30,00:00:30,1\r\n"
+                     "'=1+2,1,0.12,DM,30,00:00:30,1\r\n");
+}
+
 TEST(ReportEndToEndTest, HelpAndVersionGoToStandardOutput) {
   const std::string dir = MakeTempDir();
   ReportRun run = RunReportProgram({"--help"}, dir);
@@ -248,11 +436,9 @@ TEST(ReportEndToEndTest, MissingLogIsAFileError) {
   const std::string dir = WriteCallsLog();
   const ReportRun run = RunReportProgram({"-f", "csv", "calls.log", "nope.log"}, dir);
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.err.rfind(kWarnings + "kostbuch-report: nope.log: kann nicht ge\xC3\xB6" "ffnet werden: ", 0), 0u)
-      << run.err;
-  // The system's reason follows on the same line.
-  EXPECT_GT(run.err.size(), kWarnings.size() + 60);
-  EXPECT_EQ(run.err.back(), '\n');
+  // The system's reason in German, on the same line.
+  EXPECT_EQ(run.err, kWarnings + "kostbuch-report: nope.log: kann nicht ge\xC3\xB6" "ffnet werden: "
+                                 "Datei oder Verzeichnis nicht gefunden\n");
 }
 
 // -o: the report replaces the file only when complete.

@@ -2,11 +2,15 @@
 // targets that are no regular files, and with standard streams that are
 // closed or full.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -36,7 +40,7 @@ TEST(ReportPathsTest, PathsAreTakenAsWritten) {
   EXPECT_EQ(ReadFileBytes(dir + "/Out.CSV"), kCsv);
   run = RunReportProgram({"CALLS.LOG"}, dir);
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.err, "kostbuch-report: CALLS.LOG: kann nicht ge\xC3\xB6" "ffnet werden: No such file or directory\n");
+  EXPECT_EQ(run.err, "kostbuch-report: CALLS.LOG: kann nicht ge\xC3\xB6" "ffnet werden: Datei oder Verzeichnis nicht gefunden\n");
 }
 
 TEST(ReportPathsTest, DeviceTargetIsWrittenDirectly) {
@@ -55,7 +59,80 @@ TEST(ReportPathsTest, FullDeviceIsAWriteError) {
   WriteFileBytes(dir + "/calls.log", kCall);
   ReportRun run = RunReportProgram({"-o", "/dev/full", "calls.log"}, dir);
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.err, "kostbuch-report: /dev/full: Schreibfehler: No space left on device\n");
+  EXPECT_EQ(run.err, "kostbuch-report: /dev/full: Schreibfehler: Kein Platz mehr auf dem Ger\xC3\xA4t\n");
+}
+
+TEST(ReportPathsTest, SystemReasonsAreGerman) {
+  const std::string dir = MakeTempDir();
+  const ReportRun run = RunReportProgram({"/tmp"}, dir);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err, "kostbuch-report: /tmp: kann nicht ge\xC3\xB6" "ffnet werden: Ist ein Verzeichnis\n");
+}
+
+// A run of kostbuch-report whose standard input is a pipe that `feed`
+// fills piece by piece; its output goes nowhere.
+struct PeakRun {
+  int exitCode = -1;
+  long peakKiB = 0;  // the child's peak resident memory
+};
+
+PeakRun RunWithPipedInput(const std::vector<std::string>& args,
+                          const std::function<bool(std::string&)>& feed) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return {};
+  const std::string program = ReportPath();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipeEnds[0], 0);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(pipeEnds[0]);
+  signal(SIGPIPE, SIG_IGN);
+  std::string piece;
+  while (feed(piece)) {
+    std::size_t written = 0;
+    while (written < piece.size()) {
+      const ssize_t n = write(pipeEnds[1], piece.data() + written, piece.size() - written);
+      if (n <= 0) break;
+      written += static_cast<std::size_t>(n);
+    }
+  }
+  close(pipeEnds[1]);
+  int status = 0;
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0) {
+  }
+  PeakRun run;
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.peakKiB = usage.ru_maxrss;
+  return run;
+}
+
+TEST(ReportMemoryTest, LineWithoutEndTakesNoMoreMemory) {
+  // 24 MB in one line through a pipe, 64 KiB a write, against a line of
+  // 64 KiB: a reader that held the line whole would need 24 MB more. The
+  // peaks are compared, not bounded, as a sanitizer's own memory comes on
+  // top of both.
+  const auto peakFor = [](int pieces) {
+    return RunWithPipedInput({"-f", "csv"}, [&](std::string& piece) {
+      piece.assign(65536, 'A');
+      return pieces-- > 0;
+    });
+  };
+  const PeakRun small = peakFor(1);
+  const PeakRun large = peakFor(24 * 16);
+  EXPECT_EQ(small.exitCode, 0);
+  EXPECT_EQ(large.exitCode, 0);
+  EXPECT_LT(large.peakKiB - small.peakKiB, 8 * 1024);
 }
 
 TEST(ReportPathsTest, NoLogAtATerminalIsAUsageError) {
@@ -120,7 +197,7 @@ TEST(ReportStreamsTest, FailedWriteOfAnyOutputIsAFileError) {
   const std::string dir = MakeTempDir();
   WriteFileBytes(dir + "/calls.log", kCall);
   WriteFileBytes(dir + "/bad.log", kBadLine);
-  const std::string full = "kostbuch-report: Standardausgabe: Schreibfehler: No space left on device\n";
+  const std::string full = "kostbuch-report: Standardausgabe: Schreibfehler: Kein Platz mehr auf dem Ger\xC3\xA4t\n";
   struct Case {
     const char* name;
     std::string redirections;

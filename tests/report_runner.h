@@ -14,6 +14,10 @@ struct ReportRun {
   std::string err;  // standard error
 };
 
+/// Every run made here has SOURCE_DATE_EPOCH set to this, 05.01.1996
+/// 00:00 UTC, so the day a report names as made on is fixed.
+inline constexpr const char* kReportTestEpoch = "820800000";
+
 /// Runs kostbuch-report with `args` in `workDir`, `input` on standard input.
 ReportRun RunReportProgram(const std::vector<std::string>& args, const std::string& workDir,
                            const std::string& input = {});

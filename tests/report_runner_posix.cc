@@ -32,6 +32,7 @@ ReportRun RunReportProgramReading(const std::vector<std::string>& args, const st
     dup2(out, 1);
     dup2(err, 2);
     if (chdir(workDir.c_str()) != 0) _exit(126);
+    if (setenv("SOURCE_DATE_EPOCH", kReportTestEpoch, 1) != 0) _exit(125);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

@@ -53,6 +53,7 @@ ReportRun RunReportProgramReading(const std::vector<std::string>& args, const st
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
   const std::wstring directory = Utf16FromUtf8(workDir);
+  SetEnvironmentVariableW(L"SOURCE_DATE_EPOCH", Utf16FromUtf8(kReportTestEpoch).c_str());
   const BOOL started = CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE,
                                       CREATE_NO_WINDOW, nullptr, directory.c_str(), &startup,
                                       &process);

@@ -21,7 +21,8 @@ constexpr std::uint16_t kCrLf = '\r' | '\n' << 8;
 template <typename Marks>
 [[gnu::always_inline]] inline std::size_t SkipWith(const char* data, std::size_t size,
                                                    std::size_t start, std::size_t span,
-                                                   std::size_t& count, std::size_t& clearTo) {
+                                                   std::size_t& count, std::size_t& clearTo,
+                                                   bool lfPairs) {
   const std::size_t limit = size >= 64 + kScanOverhang ? (size - kScanOverhang) / 64 * 64 : 0;
   clearTo = start;
   if (start >= limit) return start;
@@ -66,9 +67,9 @@ template <typename Marks>
     if (end - least >= span) break;  // too short, or a line to be cut
     if (data[least - 4] != '.' || data[least - 1] != '.') break;
     if (data[end] != '\n' && data[end] != '\r') break;  // a possible marker, or another control byte
-    // An end other than CR LF; a LF behind it is passed as the next mark,
-    // being in front of the next line.
-    least = end + 1 + (data[end + 1] == '\n' ? 1u : 0u) + 6;
+    // An end other than CR LF; a LF behind it that the end takes is passed
+    // as the next mark, being in front of the next line.
+    least = end + 1 + (data[end + 1] == '\n' && (lfPairs || data[end] == '\r') ? 1u : 0u) + 6;
     ++passed;
     bits &= bits - 1;
   }
@@ -90,8 +91,8 @@ struct PlainMarks {
 };
 
 std::size_t SkipPlain(const char* data, std::size_t size, std::size_t start, std::size_t span,
-                      std::size_t& count, std::size_t& clearTo) {
-  return SkipWith<PlainMarks>(data, size, start, span, count, clearTo);
+                      std::size_t& count, std::size_t& clearTo, bool lfPairs) {
+  return SkipWith<PlainMarks>(data, size, start, span, count, clearTo, lfPairs);
 }
 
 #if defined(KOSTBUCH_SCAN_X86)
@@ -120,8 +121,8 @@ struct Sse2Marks {
 
 __attribute__((target("sse2"))) std::size_t SkipSse2(const char* data, std::size_t size,
                                                      std::size_t start, std::size_t span,
-                                                     std::size_t& count, std::size_t& clearTo) {
-  return SkipWith<Sse2Marks>(data, size, start, span, count, clearTo);
+                                                     std::size_t& count, std::size_t& clearTo, bool lfPairs) {
+  return SkipWith<Sse2Marks>(data, size, start, span, count, clearTo, lfPairs);
 }
 
 struct Avx2Marks {
@@ -147,8 +148,9 @@ struct Avx2Marks {
 // loop uses; the check asks for them all the same.
 __attribute__((target("avx2,bmi,bmi2"))) std::size_t SkipAvx2(const char* data, std::size_t size,
                                                               std::size_t start, std::size_t span,
-                                                              std::size_t& count, std::size_t& clearTo) {
-  return SkipWith<Avx2Marks>(data, size, start, span, count, clearTo);
+                                                              std::size_t& count, std::size_t& clearTo,
+                                                              bool lfPairs) {
+  return SkipWith<Avx2Marks>(data, size, start, span, count, clearTo, lfPairs);
 }
 
 ScanPath BestPath() {
@@ -167,7 +169,7 @@ ScanPath BestPath() { return ScanPath::kPlain; }
 #endif  // KOSTBUCH_SCAN_X86
 
 using SkipFunction = std::size_t (*)(const char*, std::size_t, std::size_t, std::size_t,
-                                     std::size_t&, std::size_t&);
+                                     std::size_t&, std::size_t&, bool);
 
 SkipFunction FunctionOf(ScanPath path) {
   switch (path) {
@@ -195,10 +197,11 @@ Choice& Chosen() {
 }  // namespace
 
 std::size_t SkipPlainLines(const char* data, std::size_t size, std::size_t start,
-                           std::size_t maxLength, std::size_t& count, std::size_t& clearTo) {
+                           std::size_t maxLength, std::size_t& count, std::size_t& clearTo,
+                           LineEnds ends) {
   // The lines passed are 6 <= length < maxLength long: length - 6 < span.
   const std::size_t span = maxLength > 6 ? maxLength - 6 : 0;
-  return Chosen().skip(data, size, start, span, count, clearTo);
+  return Chosen().skip(data, size, start, span, count, clearTo, ends == LineEnds::kKostbuch);
 }
 
 ScanPath ActiveScanPath() { return Chosen().path; }

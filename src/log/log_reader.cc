@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-LogReader::LogReader(std::size_t maxLineLength) : maxLineLength_(maxLineLength) {}
+LogReader::LogReader(std::size_t maxLineLength, LineEnds ends)
+    : maxLineLength_(maxLineLength), ends_(ends) {}
 
 LogReader::~LogReader() { Close(); }
 
@@ -63,13 +64,18 @@ ReadStatus LogReader::Next(LogLine& line) {
   for (;;) {
     const std::string_view data(buffer_.get() + begin_, end_ - begin_);
     const std::size_t clear = clearFrom_ == begin_ && clearTo_ > begin_ ? clearTo_ - begin_ : 0;
-    const LineCut cut = CutLine(data, atEnd_, maxLineLength_, clear);
+    const LineCut cut = CutLine(data, atEnd_, maxLineLength_, clear, ends_);
     if (!cut.needMore) {
       line.text = data.substr(0, cut.length);
       line.number = ++lineNumber_;
       begin_ += cut.consumed;
       return ReadStatus::kLine;
     }
+    // No byte at hand ends the line, but maybe the last: the search after
+    // the refill begins there, so a long line is searched once.
+    const std::size_t searched = data.empty() ? 0 : data.size() - 1;
     if (Refill() != 0) return ReadStatus::kLineFailed;
+    clearFrom_ = begin_;
+    clearTo_ = begin_ + searched;
   }
 }

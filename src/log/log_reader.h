@@ -50,8 +50,10 @@ class LogReader {
  public:
   /// `maxLineLength`: a line without an end character is cut after this
   /// many bytes (kostbuch's 255), or never with kWholeLines, in which
-  /// case the buffer grows to hold the longest line.
-  explicit LogReader(std::size_t maxLineLength = kMaxLineLength);
+  /// case the buffer grows to hold the longest line. `ends`: how lines end
+  /// (CutLine).
+  explicit LogReader(std::size_t maxLineLength = kMaxLineLength,
+                     LineEnds ends = LineEnds::kKostbuch);
   ~LogReader();
   LogReader(const LogReader&) = delete;
   LogReader& operator=(const LogReader&) = delete;
@@ -92,6 +94,7 @@ class LogReader {
   LogSource* source_ = nullptr;
   bool open_ = false;
   std::size_t maxLineLength_;
+  LineEnds ends_;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t begin_ = 0;  // first unread byte in buffer
@@ -112,7 +115,7 @@ inline ReadStatus LogReader::AtEnd() {
 
 inline std::size_t LogReader::SkipPlainLines() {
   std::size_t passed = 0;
-  begin_ = ::SkipPlainLines(buffer_.get(), end_, begin_, maxLineLength_, passed, clearTo_);
+  begin_ = ::SkipPlainLines(buffer_.get(), end_, begin_, maxLineLength_, passed, clearTo_, ends_);
   clearFrom_ = begin_;
   lineNumber_ += static_cast<std::int64_t>(passed);
   return passed;

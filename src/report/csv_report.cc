@@ -8,6 +8,7 @@
 #include "report/repeated_text.h"
 #include "report/rows.h"
 #include "report/totals.h"
+#include "report/visible.h"
 #include "statement/format.h"
 
 namespace {
@@ -91,11 +92,14 @@ class CsvWriter : public ReportWriter {
 }  // namespace
 
 void AppendCsvField(std::string& out, std::string_view field) {
+  const bool guard = LooksLikeFormula(field);
   if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (guard) out += kFormulaGuard;
     out += field;
     return;
   }
   out += '"';
+  if (guard) out += kFormulaGuard;
   for (const char c : field) {
     if (c == '"') out += '"';
     out += c;

@@ -17,7 +17,9 @@ std::unique_ptr<ReportWriter> MakeCsvWriter(const ReportOptions& options, Report
 /// One row per group: key column(s), calls,cost,currency,seconds,length.
 void WriteCsvGroups(const GroupTable& table, const ReportOptions& options, ReportOutput& out);
 
-/// `field` (UTF-8) as one csv field.
+/// `field` (UTF-8) as one csv field: quoted where it holds a comma, quote,
+/// CR or LF; with an apostrophe in front where a spreadsheet would take it
+/// for a formula (LooksLikeFormula). Other control bytes stay as they are.
 void AppendCsvField(std::string& out, std::string_view field);
 
 #endif  // KOSTBUCH_REPORT_CSV_REPORT_H_

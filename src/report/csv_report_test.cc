@@ -6,7 +6,8 @@
 
 namespace {
 
-// Fields with a comma, a quote or a line end are quoted, quotes doubled.
+// Fields with a comma, a quote or a line end are quoted, quotes doubled;
+// control bytes stay.
 TEST(CsvFieldTest, EscapesWhatTheFormatReserves) {
   const struct {
     std::string text, escaped;
@@ -18,6 +19,12 @@ TEST(CsvFieldTest, EscapesWhatTheFormatReserves) {
       {"back\\slash\x01", "back\\slash\x01"},
       {"<b>&'x'</b>", "<b>&'x'</b>"},
       {"B\xC3\xBCro", "B\xC3\xBCro"},
+      // A field a spreadsheet would run gets an apostrophe; numbers stay.
+      {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"-1+cmd|x", "'-1+cmd|x"},
+      {"+49 89 1234", "+49 89 1234"},
+      {"-5", "-5"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

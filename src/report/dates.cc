@@ -1,5 +1,7 @@
 #include "report/dates.h"
 
+#include "report/value_names.h"
+
 namespace {
 
 bool AllDigits(std::string_view text) {
@@ -50,7 +52,17 @@ std::optional<int> ParseDateOption(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<DayRange> ParseMonthOption(std::string_view text) {
+std::optional<DayRange> ParseMonthOption(std::string_view text, int today) {
+  const bool last = SameNameInAnyCase(text, "last");
+  if ((last || SameNameInAnyCase(text, "this")) && today != kNoDay) {
+    int year = today / 10000, month = today / 100 % 100;
+    if (last && --month == 0) {
+      month = 12;
+      --year;
+    }
+    const int first = year * 10000 + month * 100 + 1;
+    return DayRange{first, first + DaysInMonth(year, month) - 1};
+  }
   if (text.size() != 7 || text[4] != '-' || !AllDigits(text.substr(0, 4)) ||
       !AllDigits(text.substr(5, 2)))
     return std::nullopt;
@@ -59,6 +71,34 @@ std::optional<DayRange> ParseMonthOption(std::string_view text) {
   const std::optional<int> first = CalendarDay(year, month, 1);
   if (!first) return std::nullopt;
   return DayRange{*first, *first + DaysInMonth(year, month) - 1};
+}
+
+std::optional<DayRange> ParseYearOption(std::string_view text, int today) {
+  int year = 0;
+  const bool last = SameNameInAnyCase(text, "last");
+  if ((last || SameNameInAnyCase(text, "this")) && today != kNoDay) {
+    year = today / 10000 - (last ? 1 : 0);
+  } else if (text.size() == 4 && AllDigits(text) && Number(text) >= 1) {
+    year = Number(text);
+  } else {
+    return std::nullopt;
+  }
+  return DayRange{year * 10000 + 101, year * 10000 + 1231};
+}
+
+int DayOfEpochSeconds(std::int64_t seconds) {
+  // Days since 1970-01-01 to the civil date (proleptic Gregorian).
+  std::int64_t days = seconds / 86400 - (seconds % 86400 < 0 ? 1 : 0);
+  days += 719468;
+  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const std::int64_t dayOfEra = days - era * 146097;
+  const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const std::int64_t shifted = (5 * dayOfYear + 2) / 153;
+  const std::int64_t day = dayOfYear - (153 * shifted + 2) / 5 + 1;
+  const std::int64_t month = shifted < 10 ? shifted + 3 : shifted - 9;
+  const std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  return static_cast<int>(year * 10000 + month * 100 + day);
 }
 
 int DayOfCall(std::string_view yymmdd) {
@@ -72,7 +112,16 @@ int DayOfCall(std::string_view yymmdd) {
   }
   if (above != 0) return kNoDay;
   const int year = FullYear(static_cast<int>(digit[0] * 10 + digit[1]));
-  return year * 10000 + static_cast<int>(digit[2] * 1000 + digit[3] * 100 + digit[4] * 10 + digit[5]);
+  const std::optional<int> day = CalendarDay(year, static_cast<int>(digit[2] * 10 + digit[3]),
+                                             static_cast<int>(digit[4] * 10 + digit[5]));
+  return day ? *day : kNoDay;
+}
+
+bool IsRealTime(std::string_view hhmmss) {
+  if (hhmmss.size() != 8 || hhmmss[2] != ':' || hhmmss[5] != ':') return false;
+  const std::string_view h = hhmmss.substr(0, 2), m = hhmmss.substr(3, 2), s = hhmmss.substr(6, 2);
+  return AllDigits(h) && AllDigits(m) && AllDigits(s) && Number(h) < 24 && Number(m) < 60 &&
+         Number(s) < 60;
 }
 
 std::string IsoDay(int day) {

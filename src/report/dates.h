@@ -1,6 +1,7 @@
 #ifndef KOSTBUCH_REPORT_DATES_H_
 #define KOSTBUCH_REPORT_DATES_H_
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,12 +24,23 @@ struct DayRange {
   int first = 0;
   int last = 0;
 };
-std::optional<DayRange> ParseMonthOption(std::string_view text);
+/// "last" and "this" (in any letter case) count from `today` (yyyymmdd);
+/// kNoDay refuses them.
+std::optional<DayRange> ParseMonthOption(std::string_view text, int today = kNoDay);
+
+/// The first and last day of a year option YYYY, "last" or "this".
+std::optional<DayRange> ParseYearOption(std::string_view text, int today = kNoDay);
+
+/// The UTC day (yyyymmdd) of a time in seconds since 1970-01-01 00:00 UTC.
+int DayOfEpochSeconds(std::int64_t seconds);
 
 /// The day of a call's stored date yymmdd, or kNoDay when it is not six
-/// digits. The digits are taken as they stand (the log's 12.34.56 is the
-/// day 20563412), so every call keeps the date the log gives it.
+/// digits of a real calendar day (31.02.95, 99.99.99 and 00.00.00 are
+/// none).
 int DayOfCall(std::string_view yymmdd);
+
+/// The log's time "hh:mm:ss" is a real time of day: 00:00:00 to 23:59:59.
+bool IsRealTime(std::string_view hhmmss);
 
 /// "1995-03-02"; the empty text for kNoDay.
 std::string IsoDay(int day);

@@ -43,10 +43,13 @@ TEST(ReportDatesTest, MonthOptions) {
     EXPECT_FALSE(ParseMonthOption(bad)) << bad;
 }
 
-TEST(ReportDatesTest, CallDaysKeepTheLogsDigits) {
+TEST(ReportDatesTest, CallDaysAreRealDays) {
   EXPECT_EQ(DayOfCall("950302"), 19950302);
   EXPECT_EQ(DayOfCall("000101"), 20000101);
-  EXPECT_EQ(DayOfCall("563412"), 20563412);  // 12.34.56 is well formed in the log
+  EXPECT_EQ(DayOfCall("000229"), 20000229);
+  // Well formed in the log, but no day of the calendar.
+  for (const char* none : {"563412", "950231", "999999", "000000", "950001", "950100", "950229"})
+    EXPECT_EQ(DayOfCall(none), kNoDay) << none;
   EXPECT_EQ(DayOfCall("95030"), kNoDay);
   EXPECT_EQ(DayOfCall("95 302"), kNoDay);
   // Bytes next to the digits, and above 0x7F, are no digits.
@@ -55,6 +58,63 @@ TEST(ReportDatesTest, CallDaysKeepTheLogsDigits) {
   EXPECT_EQ(IsoDay(19950302), "1995-03-02");
   EXPECT_EQ(IsoMonth(19950302), "1995-03");
   EXPECT_EQ(IsoDay(kNoDay), "");
+}
+
+TEST(ReportDatesTest, RealTimesOfDay) {
+  for (const char* real : {"00:00:00", "23:59:59", "10:30:00"}) EXPECT_TRUE(IsRealTime(real)) << real;
+  for (const char* none : {"24:00:00", "10:60:00", "10:30:60", "99:99:99", "1:30:00", "10:30",
+                           "10.30.00", "10:3a:00", "\x1b[2J\x07", ""})
+    EXPECT_FALSE(IsRealTime(none)) << none;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReportDatesTest, MonthsAndYearsCountedFromToday) {
+  struct Case {
+    const char* text;
+    int today;
+    int first, last;  // 0: refused
+  } months[] = {
+      {"last", 19960105, 19951201, 19951231},  // across the year's end
+      {"this", 19960105, 19960101, 19960131},
+      {"last", 19960315, 19960201, 19960229},  // a leap February
+      {"this", 19951231, 19951201, 19951231},
+      {"last", kNoDay, 0, 0},
+      {"LAST", 19960105, 19951201, 19951231},  // in any letter case
+      {"1995-03", kNoDay, 19950301, 19950331},
+  }, years[] = {
+      {"last", 19960105, 19950101, 19951231},
+      {"this", 19960105, 19960101, 19961231},
+      {"1995", kNoDay, 19950101, 19951231},
+      {"95", 19960105, 0, 0},
+      {"0000", 19960105, 0, 0},
+      {"this", kNoDay, 0, 0},
+  };
+  for (const Case& c : months) {
+    SCOPED_TRACE(c.text);
+    const std::optional<DayRange> range = ParseMonthOption(c.text, c.today);
+    EXPECT_EQ(range ? range->first : 0, c.first);
+    EXPECT_EQ(range ? range->last : 0, c.last);
+  }
+  for (const Case& c : years) {
+    SCOPED_TRACE(c.text);
+    const std::optional<DayRange> range = ParseYearOption(c.text, c.today);
+    EXPECT_EQ(range ? range->first : 0, c.first);
+    EXPECT_EQ(range ? range->last : 0, c.last);
+  }
+}
+
+TEST(ReportDatesTest, DaysOfEpochSeconds) {
+  struct Case {
+    std::int64_t seconds;
+    int day;
+  } cases[] = {
+      {0, 19700101},          {86399, 19700101},        {86400, 19700102},       {820800000, 19960105},
+      {951782400, 20000229},  {1797465600, 20261217},   {-1, 19691231},          {4102444800, 21000101},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DayOfEpochSeconds(c.seconds), c.day) << c.seconds;
 }
 
 }  // namespace

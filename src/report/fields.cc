@@ -2,12 +2,15 @@
 
 #include "log/bytes.h"
 #include "platform/cp850.h"
+#include "report/totals.h"
+#include "report/visible.h"
 
 namespace {
 
 char* PutOneFrom850(char* out, char c) { return PutUtf8From850(out, std::string_view(&c, 1)); }
 
-// The character reference of a byte that html escapes, or empty.
+// The character reference of a byte that html escapes, a control byte's
+// picture, or empty.
 std::string_view HtmlReference(char c) {
   switch (c) {
     case '&': return "&amp;";
@@ -15,7 +18,9 @@ std::string_view HtmlReference(char c) {
     case '>': return "&gt;";
     case '"': return "&quot;";
     case '\'': return "&#39;";
-    default: return {};
+    default:
+      return IsHtmlControlByte(static_cast<unsigned char>(c)) ? ControlPicture(static_cast<unsigned char>(c))
+                                                          : std::string_view{};
   }
 }
 
@@ -56,8 +61,13 @@ char* PutWhole(char* out, std::int64_t value) {
 }
 
 char* PutCsvFrom850(char* out, std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return PutUtf8From850(out, text);
+  const bool guard = LooksLikeFormula(text);
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (guard) *out++ = kFormulaGuard;
+    return PutUtf8From850(out, text);
+  }
   *out++ = '"';
+  if (guard) *out++ = kFormulaGuard;
   for (const char c : text) {
     if (c == '"') {
       *out++ = '"';

@@ -60,7 +60,7 @@ char* PutIsoDay(char* out, int day);
 /// 10^8); needs kMaxIntText chars.
 char* PutWhole(char* out, std::int64_t value);
 
-/// AppendCsvField(out, Utf8From850(text)); needs 3 * text.size() + 2 chars.
+/// AppendCsvField(out, Utf8From850(text)); needs 3 * text.size() + 3 chars.
 char* PutCsvFrom850(char* out, std::string_view text);
 
 /// AppendJsonString(out, Utf8From850(text)); needs 6 * text.size() + 2 chars.
@@ -76,7 +76,7 @@ char* PutHtmlFrom850(char* out, std::string_view text);
 /// needs neither quotes, escapes nor UTF-8 of more bytes (nearly every
 /// time and number) is one copy of fixed size.
 template <std::size_t N>
-inline constexpr std::size_t kCsvRoom = 3 * N + 2;
+inline constexpr std::size_t kCsvRoom = 3 * N + 3;
 template <std::size_t N>
 inline constexpr std::size_t kJsonRoom = 6 * N + 2;
 template <std::size_t N>
@@ -84,7 +84,8 @@ inline constexpr std::size_t kHtmlRoom = 6 * N;
 
 template <std::size_t N>
 char* PutCsvFrom850(char* out, const FixedText<N>& text) {
-  if (report_fields_detail::IsSimple(text)) {
+  // A "-" in front may begin a formula (LooksLikeFormula): the long way.
+  if (report_fields_detail::IsSimple(text) && (text.size == 0 || text.bytes[0] != '-')) {
     std::memcpy(out, text.bytes, N);
     return out + text.size;
   }

@@ -45,6 +45,7 @@ Grouper::Group& Grouper::GroupOf(const ReportCall& call) {
 }
 
 void Grouper::Add(const ReportCall& call) {
+  days_.Add(call.day);
   Group& group = GroupOf(call);
   GroupRow& row = group.row;
   // The latest call's name, converted only when it changes.
@@ -59,6 +60,7 @@ GroupTable Grouper::Table(std::size_t top) const {
   GroupTable table;
   table.by = by_;
   table.top = top;
+  table.days = days_;
   for (const auto& [key, group] : groups_) table.rows.push_back(group.row);
   if (top != 0) {
     std::stable_sort(table.rows.begin(), table.rows.end(),
@@ -78,4 +80,11 @@ std::string_view GroupTitle(GroupBy by) {
     case GroupBy::kNone: break;
   }
   return "";
+}
+
+std::string GroupTableTitle(const GroupTable& table) {
+  std::string title =
+      table.top != 0 ? "Die " + std::to_string(table.top) + " teuersten: " : std::string("Kosten nach ");
+  title += GroupTitle(table.by);
+  return title;
 }

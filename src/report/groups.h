@@ -11,6 +11,7 @@
 
 #include "report/options.h"
 #include "report/read_calls.h"
+#include "report/title_block.h"
 #include "report/totals.h"
 
 /// --group-by: the calls summed into one row per device, number, month or
@@ -27,6 +28,7 @@ struct GroupTable {
   std::size_t top = 0;  // 0: every group
   std::vector<GroupRow> rows;
   Tally total;  // of the rows in the table
+  DaySpan days;  // of every call grouped
 };
 
 class Grouper {
@@ -52,9 +54,14 @@ class Grouper {
   Group& GroupOf(const ReportCall& call);
 
   GroupBy by_;
+  DaySpan days_;
   std::map<std::string, Group> groups_;  // by key, in the table's order
   std::unordered_map<std::string, Group*, SourceHash, std::equal_to<>> bySource_;
 };
+
+/// The title of a table of groups: "Kosten nach Gerät", "Die 5 teuersten:
+/// Nummer".
+std::string GroupTableTitle(const GroupTable& table);
 
 /// The column title of a group's key ("Gerät", "Nummer", "Monat", "Tag").
 std::string_view GroupTitle(GroupBy by);

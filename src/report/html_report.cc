@@ -11,7 +11,9 @@
 #include "report/fields.h"
 #include "report/groups.h"
 #include "report/rows.h"
+#include "report/title_block.h"
 #include "report/totals.h"
+#include "report/visible.h"
 #include "statement/format.h"
 
 namespace {
@@ -124,6 +126,7 @@ class HtmlWriter : public ReportWriter {
       monthTally_ = &months_[month];
     }
     monthTally_->Add(call.cents, call.record.duration, call.record.units);
+    days_.Add(call.day);
     if (options_.groupBy != GroupBy::kNone) {
       grouper_.Add(call);
     } else {
@@ -134,12 +137,19 @@ class HtmlWriter : public ReportWriter {
 
   void Finish() override {
     std::string& text = out_.text();
+    const TitleBlock block = MakeTitleBlock(
+        options_,
+        options_.groupBy != GroupBy::kNone ? GroupTableTitle(grouper_.Table(options_.top))
+                                           : std::string("Einzelverbindungsnachweis"),
+        days_);
     text += "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n"
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-            "<title>Einzelverbindungsnachweis</title>\n";
+            "<title>";
+    AppendHtmlText(text, ValidUtf8(block.title));
+    text += "</title>\n";
     text += kStyle;
-    text += "</head>\n<body>\n<h1>Einzelverbindungsnachweis</h1>\n";
-    SelectionLine();
+    text += "</head>\n<body>\n";
+    Head(block);
     if (totals_.Grand().calls == 0) {
       text += "<p class=\"empty\">";
       AppendHtmlText(text, NoCallsText(options_.selection, "…"));
@@ -161,29 +171,24 @@ class HtmlWriter : public ReportWriter {
  private:
   std::string CurrencyText() const { return std::string(CurrencyName(options_.currency)); }
 
-  void SelectionLine() {
-    const Selection& s = options_.selection;
+  // The head: title, period, selection and pricing with the logs and the
+  // currency, the day the report was made.
+  void Head(const TitleBlock& block) {
     std::string& text = out_.text();
-    text += "<p class=\"selection\">";
-    std::string line = "Logs: ";
+    text += "<h1>";
+    AppendHtmlText(text, ValidUtf8(block.title));
+    text += "</h1>\n<p class=\"period\">Zeitraum: ";
+    AppendHtmlText(text, block.period);
+    text += "</p>\n<p class=\"selection\">";
+    std::string line;
+    for (const std::string& note : block.notes) line += note + "; ";
+    line += "Logs: ";
     for (std::size_t i = 0; i < options_.logs.size(); ++i)
       line += (i != 0 ? ", " : "") + ValidUtf8(options_.logs[i]);
-    if (s.datesLimited) {
-      line += "; Zeitraum: ";
-      line += s.firstDay == Selection{}.firstDay ? "…" : IsoDay(s.firstDay);
-      line += " bis ";
-      line += s.lastDay == Selection{}.lastDay ? "…" : IsoDay(s.lastDay);
-    }
-    if (!s.devices.all()) {
-      line += "; Geräte:";
-      for (int device = kFirstDevice; device <= kLastDevice; ++device)
-        if (s.TakesDevice(device)) line += " " + std::to_string(device);
-    }
-    if (!s.numberPrefix.empty()) line += "; Nummern beginnend mit " + Utf8From850(s.numberPrefix);
-    if (s.skipZero) line += "; ohne Anrufe zu 0.00";
     line += "; Beträge in " + CurrencyText();
     AppendHtmlText(text, line);
     text += "</p>\n";
+    if (block.created != kNoDay) text += "<p class=\"created\">Erstellt am " + GermanDate(block.created) + "</p>\n";
   }
 
   void Charts() {
@@ -316,6 +321,7 @@ class HtmlWriter : public ReportWriter {
   ReportOutput& out_;
   Grouper grouper_;
   DeviceTotals totals_;
+  DaySpan days_;
   std::map<int, Tally> months_;  // yyyymm, or kNoDay
   int month_ = 0;
   Tally* monthTally_ = nullptr;  // months_[month_]
@@ -336,7 +342,10 @@ void AppendHtmlText(std::string& out, std::string_view text) {
       case '>': reference = "&gt;"; break;
       case '"': reference = "&quot;"; break;
       case '\'': reference = "&#39;"; break;
-      default: continue;
+      default:
+        if (!IsHtmlControlByte(static_cast<unsigned char>(text[i]))) continue;
+        reference = ControlPicture(static_cast<unsigned char>(text[i]));
+        break;
     }
     out.append(text.data() + from, i - from);
     out += reference;

@@ -8,6 +8,7 @@
 #include "report/fields.h"
 #include "report/repeated_text.h"
 #include "report/rows.h"
+#include "report/title_block.h"
 #include "report/totals.h"
 #include "statement/format.h"
 
@@ -158,10 +159,32 @@ void AppendTallyFields(std::string& out, const Tally& tally) {
   AppendInt(out, tally.units);
 }
 
+// The head of the report beside the other fields: ,"title", "period"
+// with "from", "to" and "label", and "created".
+void AppendHeadFields(std::string& out, const TitleBlock& block) {
+  auto day = [&out](int value) {
+    if (value == kNoDay) {
+      out += "null";
+    } else {
+      AppendJsonString(out, IsoDay(value));
+    }
+  };
+  out += ",\n\"title\":";
+  AppendJsonString(out, ValidUtf8(block.title));
+  out += ",\"period\":{\"from\":";
+  day(block.from);
+  out += ",\"to\":";
+  day(block.to);
+  out += ",\"label\":";
+  AppendJsonString(out, block.period);
+  out += "},\"created\":";
+  day(block.created);
+}
+
 class JsonWriter : public ReportWriter {
  public:
   JsonWriter(const ReportOptions& options, ReportOutput& out)
-      : out_(out), objects_(options.currency, out) {
+      : options_(options), out_(out), objects_(options.currency, out) {
     std::string& text = out_.text();
     text += "{\"selection\":";
     AppendSelection(text, options);
@@ -172,6 +195,7 @@ class JsonWriter : public ReportWriter {
     objects_.Add(first_ ? "\n" : ",\n", call, "");
     first_ = false;
     totals_.Add(call.record, call.cents);
+    days_.Add(call.day);
   }
   void SkippedZero(std::uint8_t device) override { totals_.Seen(device); }
 
@@ -195,13 +219,17 @@ class JsonWriter : public ReportWriter {
     }
     text += "\n],\n\"total\":{";
     AppendTallyFields(text, totals_.Grand());
-    text += "}}\n";
+    text += '}';
+    AppendHeadFields(text, MakeTitleBlock(options_, "Einzelverbindungsnachweis", days_));
+    text += "}\n";
   }
 
  private:
+  const ReportOptions& options_;
   ReportOutput& out_;
   CallObjects objects_;
   DeviceTotals totals_;
+  DaySpan days_;
   bool first_ = true;
 };
 
@@ -285,7 +313,9 @@ void WriteJsonGroups(const GroupTable& table, const ReportOptions& options, Repo
   }
   text += "\n],\n\"total\":{";
   AppendTallyFields(text, table.total);
-  text += "}}\n";
+  text += '}';
+  AppendHeadFields(text, MakeTitleBlock(options, GroupTableTitle(table), table.days));
+  text += "}\n";
 }
 
 void WriteJsonlGroups(const GroupTable& table, const ReportOptions& options, ReportOutput& out) {

@@ -11,6 +11,9 @@
 
 namespace {
 
+// The largest --top: nine digits.
+constexpr std::size_t kMostTop = 999999999;
+
 constexpr std::string_view kUsageLine = "Aufruf: kostbuch-report [OPTION]... [LOG]...";
 
 constexpr std::string_view kDescription =
@@ -136,19 +139,65 @@ std::optional<std::int64_t> ParseDecimal(std::string_view text, int decimals, st
   return value;
 }
 
-// CLI11's own errors, in German. Its texts name the option first.
-std::string GermanParseError(const CLI::ParseError& error) {
-  std::string what = error.what();
-  const std::string option = what.substr(0, what.find(':'));
-  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr)
-    return "Option " + option + " braucht einen Wert";
+// The option a CLI11 error names, by its long name ("--from"); empty when
+// it names none of the app's.
+std::string OptionOfError(const CLI::App& app, std::string_view what) {
+  for (const CLI::Option* option : app.get_options()) {
+    const std::string name = option->get_name();
+    if (!name.empty() && name[0] == '-' && what.starts_with(name)) return name;
+  }
+  return {};
+}
 
-  return "falscher Aufruf: " + what;
+// CLI11's errors in German; none of its English texts is shown.
+std::string GermanParseError(const CLI::App& app, const CLI::ParseError& error) {
+  const std::string option = OptionOfError(app, error.what());
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr && !option.empty())
+    return "Option " + option + " braucht einen Wert";
+  if (!option.empty()) return "ungültiger Wert bei Option " + option;
+  return "ungültiger Aufruf";
+}
+
+// The long options that take no value, by name ("--strict").
+bool IsFlag(const CLI::App& app, std::string_view name) {
+  for (const CLI::Option* option : app.get_options())
+    if (option->get_expected_max() == 0)
+      for (const std::string& longName : option->get_lnames())
+        if (name == "--" + longName) return true;
+  return false;
+}
+
+// What CLI11 lets pass but the GNU form forbids: "--from=" (it would take
+// the next word as the value) and a flag given a value ("--strict=0").
+std::optional<std::string> CheckEqualsForms(const CLI::App& app,
+                                            const std::vector<std::string>& words) {
+  for (const std::string& word : words) {
+    if (word == "--") break;
+    const std::size_t equals = word.find('=');
+    if (!word.starts_with("--") || equals == std::string::npos) continue;
+    const std::string name = word.substr(0, equals);
+    if (IsFlag(app, name)) return "Option " + name + " nimmt keinen Wert";
+    if (equals + 1 == word.size()) return "Option " + name + " braucht einen Wert";
+  }
+  return std::nullopt;
+}
+
+// An option given with the empty text as its value ("--month ''"): a
+// value that a script forgot to fill narrows nothing silently.
+std::optional<std::string> CheckEmptyValues(const CLI::App& app) {
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->get_expected_max() == 0 || option->get_positional() || option->count() == 0)
+      continue;
+    const std::vector<std::string>& results = option->results();
+    if (!results.empty() && results.back().empty())
+      return "Option " + option->get_name() + " braucht einen Wert";
+  }
+  return std::nullopt;
 }
 
 // The words of the command line as typed, before they are checked.
 struct OptionWords {
-  std::string from, to, month, devices, number, groupBy, top, output, unitPrice, markup;
+  std::string from, to, month, year, devices, number, groupBy, top, output, unitPrice, markup, title;
   std::string format{kReportFormats.front().name}, currency = "DM";
   bool skipZero = false, legacy = false, strict = false;
   std::vector<std::string> logs;
@@ -166,7 +215,13 @@ void DeclareOptions(CLI::App& app, OptionWords& w) {
                        "Versionsangabe zeigen und beenden");
   app.add_option("--from", w.from, "nur Anrufe ab DATUM (einschließlich)")->option_text("DATUM");
   app.add_option("--to", w.to, "nur Anrufe bis DATUM (einschließlich)")->option_text("DATUM");
-  app.add_option("-m,--month", w.month, "nur Anrufe im Monat JJJJ-MM")->option_text("JJJJ-MM");
+  app.add_option("-m,--month", w.month,
+                 "nur Anrufe im Monat JJJJ-MM, im letzten (last) oder in diesem (this)")
+      ->option_text("JJJJ-MM|last|this");
+  app.add_option("-y,--year", w.year, "nur Anrufe im Jahr JJJJ, im letzten (last) oder in diesem (this)")
+      ->option_text("JJJJ|last|this");
+  app.add_option("--title", w.title, "TEXT als Titel statt \"Einzelverbindungsnachweis\"")
+      ->option_text("TEXT");
   app.add_option("-d,--device", w.devices,
                  "nur diese Geräte (" + DeviceRange("-") + ", mit Komma getrennt)")
       ->option_text("N[,N...]");
@@ -219,12 +274,13 @@ Message TakeReportWords(const OptionWords& w, ReportOptions& options) {
     options.groupBy = *value;
   }
   if (!w.top.empty()) {
-    std::size_t n = 0;
-    const bool digits = w.top.size() <= 9 && std::all_of(w.top.begin(), w.top.end(), [](char c) {
-                          return c >= '0' && c <= '9';
-                        });
-    if (digits) n = std::stoul(w.top);
-    if (!digits || n == 0) return Message("--top braucht eine Zahl ab 1: " + w.top);
+    const std::string& top = w.top;
+    const bool digits = std::all_of(top.begin(), top.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const std::size_t first = top.find_first_not_of('0');
+    if (!digits || first == std::string::npos) return Message("--top braucht eine Zahl ab 1: " + top);
+    if (top.size() - first > 9)
+      return Message("--top: " + top + " ist zu groß (höchstens " + std::to_string(kMostTop) + ")");
+    const std::size_t n = std::stoul(top);
     if (options.groupBy == GroupBy::kNone) return Message("--top gilt nur mit --group-by");
     options.top = n;
   }
@@ -259,8 +315,8 @@ Message TakeReportWords(const OptionWords& w, ReportOptions& options) {
   return {};
 }
 
-// The words that select calls.
-Message TakeSelectionWords(const OptionWords& w, Selection& selection) {
+// The words that select calls; "last" and "this" count from `today`.
+Message TakeSelectionWords(const OptionWords& w, int today, Selection& selection) {
   selection.skipZero = w.skipZero;
   if (!w.from.empty()) {
     const std::optional<int> day = ParseDateOption(w.from);
@@ -274,9 +330,18 @@ Message TakeSelectionWords(const OptionWords& w, Selection& selection) {
     selection.lastDay = *day;
     selection.datesLimited = true;
   }
+  if (!w.from.empty() && !w.to.empty() && selection.firstDay > selection.lastDay)
+    return Message("--from " + w.from + " liegt nach --to " + w.to);
   if (!w.month.empty()) {
-    const std::optional<DayRange> range = ParseMonthOption(w.month);
-    if (!range) return Message("ungültiger Monat bei --month: " + w.month + " (JJJJ-MM)");
+    const std::optional<DayRange> range = ParseMonthOption(w.month, today);
+    if (!range) return Message("ungültiger Monat bei --month: " + w.month + " (JJJJ-MM, last oder this)");
+    selection.firstDay = std::max(selection.firstDay, range->first);
+    selection.lastDay = std::min(selection.lastDay, range->last);
+    selection.datesLimited = true;
+  }
+  if (!w.year.empty()) {
+    const std::optional<DayRange> range = ParseYearOption(w.year, today);
+    if (!range) return Message("ungültiges Jahr bei --year: " + w.year + " (JJJJ, last oder this)");
     selection.firstDay = std::max(selection.firstDay, range->first);
     selection.lastDay = std::min(selection.lastDay, range->last);
     selection.datesLimited = true;
@@ -299,12 +364,22 @@ std::string_view GroupByName(GroupBy groupBy) { return NameOf(kGroupKeys, groupB
 
 std::string_view CurrencyName(Currency currency) { return NameOf(kCurrencies, currency); }
 
-ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) {
+// How the dates were chosen: the head of the report names a month or a
+// year when that alone chose them.
+PeriodKind PeriodOf(const OptionWords& w) {
+  const int dateOptions = !w.from.empty() + !w.to.empty() + !w.month.empty() + !w.year.empty();
+  if (dateOptions == 1 && !w.month.empty()) return PeriodKind::kMonth;
+  if (dateOptions == 1 && !w.year.empty()) return PeriodKind::kYear;
+  return dateOptions == 0 ? PeriodKind::kNone : PeriodKind::kRange;
+}
+
+ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words, int today) {
   CLI::App app{std::string(kDescription), "kostbuch-report"};
   GermanLabels(app);
   OptionWords w;
   DeclareOptions(app, w);
 
+  if (const std::optional<std::string> wrong = CheckEqualsForms(app, words)) return Usage(*wrong);
   std::vector<std::string> reversed(words.rbegin(), words.rend());
   try {
     app.parse(reversed);
@@ -319,8 +394,9 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) 
     parsed.text = std::string(kReportVersion) + "\n";
     return parsed;
   } catch (const CLI::ParseError& error) {
-    return Usage(GermanParseError(error));
+    return Usage(GermanParseError(app, error));
   }
+  if (const std::optional<std::string> empty = CheckEmptyValues(app)) return Usage(*empty);
   for (const std::string& extra : app.remaining())
     if (extra != "--") return Usage("unbekannte Option: " + extra);
 
@@ -333,7 +409,10 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words) 
   options.strict = w.strict;
   if (Message message = TakeReportWords(w, options); !message.empty())
     return Usage(std::move(message));
-  if (Message message = TakeSelectionWords(w, options.selection); !message.empty())
+  if (Message message = TakeSelectionWords(w, today, options.selection); !message.empty())
     return Usage(std::move(message));
+  options.period = PeriodOf(w);
+  options.title = w.title;
+  options.today = today;
   return parsed;
 }

@@ -16,6 +16,8 @@
 
 enum class GroupBy { kNone, kDevice, kNumber, kMonth, kDay };
 enum class Currency { kDM, kEUR };
+/// How the dates of the report were chosen, for the period its head names.
+enum class PeriodKind { kNone, kMonth, kYear, kRange };
 
 struct ReportOptions {
   std::vector<std::string> logs;  // in the order given; "-" is standard input
@@ -30,6 +32,9 @@ struct ReportOptions {
   bool legacy = false;
   bool strict = false;
   Selection selection;
+  PeriodKind period = PeriodKind::kNone;
+  std::string title;     // --title; empty: the report's own
+  int today = kNoDay;    // yyyymmdd: the day the report is made
 };
 
 struct ParsedCommandLine {
@@ -43,8 +48,9 @@ struct ParsedCommandLine {
   std::string text;
 };
 
-/// Reads the words after the program name (UTF-8).
-ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words);
+/// Reads the words after the program name (UTF-8); `today` (yyyymmdd) is
+/// the day "last" and "this" of --month and --year count from.
+ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words, int today = kNoDay);
 
 /// The version line that --version prints.
 inline constexpr std::string_view kReportVersion = "kostbuch-report 0.01";

@@ -122,6 +122,55 @@ TEST(ReportOptionsTest, UsageErrors) {
   }
 }
 
+// Values that would narrow nothing, flags given values and numbers out of
+// range: each refused with its own German message.
+TEST(ReportOptionsTest, UsageMessages) {
+  const struct {
+    std::vector<std::string> words;
+    std::string message;
+  } cases[] = {
+      {{"--month", ""}, "Option --month braucht einen Wert"},
+      {{"-m", ""}, "Option --month braucht einen Wert"},
+      {{"--from", ""}, "Option --from braucht einen Wert"},
+      {{"--to", ""}, "Option --to braucht einen Wert"},
+      {{"--device", ""}, "Option --device braucht einen Wert"},
+      {{"--number", ""}, "Option --number braucht einen Wert"},
+      {{"--output", ""}, "Option --output braucht einen Wert"},
+      {{"--from=", "a.log"}, "Option --from braucht einen Wert"},
+      {{"--month=", "1995-03"}, "Option --month braucht einen Wert"},
+      {{"--from"}, "Option --from braucht einen Wert"},
+      {{"--skip-zero=0"}, "Option --skip-zero nimmt keinen Wert"},
+      {{"--skip-zero=xyz"}, "Option --skip-zero nimmt keinen Wert"},
+      {{"--legacy=false"}, "Option --legacy nimmt keinen Wert"},
+      {{"--strict=1"}, "Option --strict nimmt keinen Wert"},
+      {{"--from", "1995-03-10", "--to", "1995-03-09"},
+       "--from 1995-03-10 liegt nach --to 1995-03-09"},
+      {{"--from", "01.01.00", "--to", "31.12.99"}, "--from 01.01.00 liegt nach --to 31.12.99"},
+      {{"-g", "day", "--top", "2147483648"},
+       "--top: 2147483648 ist zu groß (höchstens 999999999)"},
+      {{"-g", "day", "--top", "0"}, "--top braucht eine Zahl ab 1: 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words.front());
+    const ParsedCommandLine parsed = ParseReportCommandLine(c.words);
+    EXPECT_EQ(parsed.action, Action::kUsage);
+    EXPECT_EQ(parsed.text, c.message);
+  }
+}
+
+TEST(ReportOptionsTest, EdgesThatStayValid) {
+  const std::vector<std::vector<std::string>> good = {
+      {"--from", "1995-03-10", "--to", "1995-03-10"},
+      {"-g", "day", "--top", "999999999"},
+      {"-g", "day", "--top", "0000000000005"},
+      {"--", "--from="},
+  };
+  for (const auto& words : good) {
+    SCOPED_TRACE(words.back());
+    EXPECT_EQ(ParseReportCommandLine(words).action, Action::kRun) << ParseReportCommandLine(words).text;
+  }
+}
+
 TEST(ReportOptionsTest, HelpAndVersion) {
   for (const char* word : {"--help", "-h"}) {
     const ParsedCommandLine parsed = ParseReportCommandLine({word, "--format", "xml"});

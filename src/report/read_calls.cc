@@ -12,12 +12,16 @@
 #include "platform/exact_files.h"
 #include "platform/file_identity.h"
 #include "platform/standard_handles.h"
+#include "report/dates.h"
 #include "report/log_bytes.h"
 
 namespace {
 
 constexpr std::string_view kStandardInput = "-";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+const std::string kLineTooLong =
+    "Zeile l\xC3\xA4nger als " + std::to_string(kLongestReportLine) + " Bytes";
 
 int OpenLog(const std::string& path, FileHandle& file) {
   return path == kStandardInput ? DuplicateStandardInput(file) : OpenExactForReading(path, file);
@@ -193,25 +197,42 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
       result.error = FileError(path, "kann nicht geöffnet werden", error);
       return result;
     }
-    // Lines are read whole, however long: only kostbuch cuts at 255.
-    LogReader reader(kWholeLines);
+    // The reader cuts a line one byte behind the longest the report
+    // reads: a piece that long is a line too long, whose rest follows in
+    // pieces of the same room.
+    LogReader reader(kLongestReportLine + 1, LineEnds::kEditor);
     LogBytes bytes(file);
     reader.Attach(file, bytes);
     LogLine line;
+    std::int64_t morePieces = 0;  // pieces of long lines behind their first
     std::int64_t callLines = 0;
     bool utf8Log = false;  // the log begins with UTF-8's byte-order mark
     for (;;) {
       // Well-formed lines without the marker would pass the judge unseen:
       // they are only counted.
       reader.SkipPlainLines();
-      const ReadStatus status = reader.Next(line);
+      ReadStatus status = reader.Next(line);
       if (status == ReadStatus::kEnd) break;
+      if (status == ReadStatus::kLine && line.text.size() > kLongestReportLine) {
+        warn(BadLine{path, line.number - morePieces, kLineTooLong});
+        if (strict) {
+          result.outcome = ReadOutcome::kStrictStop;
+          return result;
+        }
+        do {
+          status = reader.Next(line);
+          if (status == ReadStatus::kLine) ++morePieces;
+        } while (status == ReadStatus::kLine && line.text.size() > kLongestReportLine);
+        if (status == ReadStatus::kEnd) break;
+        if (status == ReadStatus::kLine) continue;
+      }
       if (status != ReadStatus::kLine) {
         result.outcome = ReadOutcome::kFileError;
         result.error = bytes.damage().empty() ? FileError(path, "Lesefehler", reader.error())
                                               : DisplayName(path) + ": " + bytes.damage();
         return result;
       }
+      line.number -= morePieces;
       bool hasMarker = false;
       const std::string_view text = LineText(line, utf8Log, utf8Line, hasMarker);
       if (text.empty()) continue;
@@ -227,7 +248,17 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
       }
       if (!verdict.isCall) continue;
       ParseCallFields(text, verdict.device, record);
-      const int day = days.DayOf(record.date);
+      int day = days.DayOf(record.date);
+      // A call at a moment that does not exist belongs to no day: kept
+      // only where no date option asks for one.
+      if (day == kNoDay || !IsRealTime(TextView(record.time))) [[unlikely]] {
+        warn(BadLine{path, line.number, day == kNoDay ? "kein gültiges Datum" : "keine gültige Uhrzeit"});
+        if (strict) {
+          result.outcome = ReadOutcome::kStrictStop;
+          return result;
+        }
+        day = kNoDay;
+      }
       const std::int64_t when = TimeOf(day, record);
       if (span.first < 0) span.first = when;
       span.last = std::max(span.last, when);

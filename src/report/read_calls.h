@@ -1,6 +1,7 @@
 #ifndef KOSTBUCH_REPORT_READ_CALLS_H_
 #define KOSTBUCH_REPORT_READ_CALLS_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,9 +12,14 @@
 #include "report/selection.h"
 #include "report/totals.h"
 
-/// The reading run of the report: each log in turn, line by line with no
-/// limit on a line's length, by the log's grammar. Every selected call goes
-/// to the sink as soon as its line is read; nothing is kept behind it.
+/// The reading run of the report: each log in turn, line by line, by the
+/// log's grammar, lines numbered as an editor numbers them. Every selected
+/// call goes to the sink as soon as its line is read; nothing is kept
+/// behind it.
+
+/// The longest line the report reads: a longer one is passed over with a
+/// warning, in memory that does not grow with it.
+inline constexpr std::size_t kLongestReportLine = 65536;
 
 /// One selected call and where it stands. `record` and `log` refer to the
 /// reading run's own storage: they are valid only during the sink's Call;
@@ -59,9 +65,10 @@ struct ReadingResult {
 
 /// Reads `logs` ("-": standard input) in order; each call selected gets
 /// its amount by `pricing`. Each bad line goes to `warn` (and with `strict`
-/// ends the reading), a call whose amount is no number or too large among
-/// them, and so does each log without a line that holds the call-end
-/// marker; empty lines are passed over without a word.
+/// ends the reading), a line longer than kLongestReportLine and a call
+/// whose amount is no number or too large among them, and so does each
+/// log without a line that holds the call-end marker; empty lines are
+/// passed over without a word.
 ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& selection,
                         const Pricing& pricing, bool strict, CallSink& sink,
                         const std::function<void(const BadLine&)>& warn);

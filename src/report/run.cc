@@ -11,6 +11,7 @@
 #include "report/options.h"
 #include "report/output.h"
 #include "report/read_calls.h"
+#include "report/today.h"
 #include "report/writer.h"
 
 namespace {
@@ -116,7 +117,12 @@ int RunReport(int argc, char** argv) {
 
 int RunReportWith(const std::vector<std::string>& words) {
   g_tellFailed = false;
-  const int code = RunParsed(ParseReportCommandLine(words));
+  const std::optional<int> today = ReportToday();
+  if (!today) {
+    Tell("SOURCE_DATE_EPOCH ist keine Zahl von Sekunden seit 1970");
+    return kReportUsage;
+  }
+  const int code = RunParsed(ParseReportCommandLine(words, *today));
   return code == kReportDone && g_tellFailed ? kReportFileError : code;
 }
 

@@ -5,7 +5,9 @@
 
 #include "platform/cp850.h"
 #include "report/text_lines.h"
+#include "report/title_block.h"
 #include "report/totals.h"
+#include "report/visible.h"
 #include "statement/compose.h"
 #include "statement/format.h"
 #include "statement/layout.h"
@@ -27,7 +29,11 @@ class TextLines : public StatementSink<TextLines> {
       text.append(line);
       text += "\r\n";
     } else {
-      AppendUtf8From850(text, line);
+      // The log's control bytes are shown, never sent: an ESC from a
+      // log clears no screen.
+      utf8_.clear();
+      AppendUtf8From850(utf8_, line);
+      AppendVisible(text, utf8_);
       text += '\n';
     }
     out_.Spill();
@@ -42,6 +48,13 @@ class TextLines : public StatementSink<TextLines> {
   void EndCallLine(char* end) { Line(std::string_view(callLine_, static_cast<std::size_t>(end - callLine_))); }
   // A column header with the currency's name; "Kosten(EUR)" takes one of
   // the two blanks behind "Kosten(DM)", so the columns stay.
+  // A line in UTF-8 behind the margin, for the head of the report.
+  void HeadLine(std::string_view utf8) {
+    std::string& text = out_.text();
+    if (!utf8.empty()) text += kMargin;
+    text += utf8;
+    text += '\n';
+  }
   void ColumnHeader(std::string_view header) {
     if (!euro_) return Line(header);
     std::string text(header);
@@ -55,6 +68,7 @@ class TextLines : public StatementSink<TextLines> {
   bool euro_;
   ReportOutput& out_;
   std::string line_;
+  std::string utf8_;
   char callLine_[kCallLineRoom];
 };
 
@@ -64,10 +78,17 @@ void NoCalls(TextLines& lines, const Selection& selection) {
   lines.Line("");
 }
 
+// The head of the report: title, period, selection, pricing, the day it
+// was made, and an empty line.
+void TitleHead(TextLines& lines, const TitleBlock& block) {
+  for (const std::string& line : TitleLines(block)) lines.HeadLine(line);
+  lines.HeadLine("");
+}
+
 class TextWriter : public ReportWriter {
  public:
   TextWriter(const ReportOptions& options, ReportOutput& out)
-      : selection_(options.selection), legacy_(options.legacy), lines_(options, out) {}
+      : options_(options), selection_(options.selection), legacy_(options.legacy), lines_(options, out) {}
 
   // With --legacy the costs and their sums are the statement's own,
   // unrounded; else each call shows its amount and the sums add them up.
@@ -83,6 +104,7 @@ class TextWriter : public ReportWriter {
     device.callCount += 1;
     tallies_[slot].Add(call.cents, record.duration, record.units);
     calls_[slot].push_back(record);
+    days_.Add(call.day);
     anyCall_ = true;
   }
   void SkippedZero(std::uint8_t device) override { Seen(device); }
@@ -90,6 +112,7 @@ class TextWriter : public ReportWriter {
   void Finish() override {
     // --legacy gives kostbuch's statement to the byte, which has no such line.
     if (!legacy_) {
+      TitleHead(lines_, MakeTitleBlock(options_, "Einzelverbindungsnachweis", days_));
       if (!anyCall_) NoCalls(lines_, selection_);
       for (int slot = 0; slot < kDeviceSlots; ++slot)
         if (seen_[slot]) Section(slot);
@@ -161,7 +184,9 @@ class TextWriter : public ReportWriter {
     records_[slot].device = device;
   }
 
+  const ReportOptions& options_;
   const Selection& selection_;
+  DaySpan days_;
   bool legacy_;
   bool anyCall_ = false;
   TextLines lines_;
@@ -171,17 +196,7 @@ class TextWriter : public ReportWriter {
   std::array<std::vector<CallRecord>, kDeviceSlots> calls_;
 };
 
-std::string GroupTableTitle(const GroupTable& table) {
-  std::string title(kMargin);
-  if (table.top != 0) {
-    title += "Die " + std::to_string(table.top) + " teuersten: ";
-  } else {
-    title += "Kosten nach ";
-  }
-  std::string by(GroupTitle(table.by));
-  title += *Cp850FromUtf8(by);
-  return title;
-}
+
 
 }  // namespace
 
@@ -191,8 +206,8 @@ std::unique_ptr<ReportWriter> MakeTextWriter(const ReportOptions& options, Repor
 
 void WriteTextGroups(const GroupTable& table, const ReportOptions& options, ReportOutput& out) {
   TextLines lines(options, out);
+  TitleHead(lines, MakeTitleBlock(options, GroupTableTitle(table), table.days));
   if (table.total.calls == 0) NoCalls(lines, options.selection);
-  lines.Line(GroupTableTitle(table));
   lines.Line(kDoubleRule);
   std::string header;
   AppendUnitsHeader(header, *Cp850FromUtf8(GroupTitle(table.by)));

@@ -1,0 +1,62 @@
+#include "report/title_block.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(ReportTitleBlockTest, PeriodSelectionAndPricing) {
+  DaySpan calls;
+  calls.Add(19950302);
+  calls.Add(kNoDay);
+  calls.Add(19950330);
+  calls.Add(19950301);
+  struct Case {
+    std::vector<std::string> words;
+    DaySpan calls;
+    std::vector<std::string> lines;
+    int from, to;
+  } cases[] = {
+      {{"--month", "1995-03"}, calls,
+       {"Einzelverbindungsnachweis", "Zeitraum: März 1995", "Erstellt am 05.01.1996"}, 19950301, 19950331},
+      {{"--year", "1995", "--title", "Zi. 4"}, calls,
+       {"Zi. 4", "Zeitraum: 1995", "Erstellt am 05.01.1996"}, 19950101, 19951231},
+      {{"--from", "1995-03-01", "--to", "15.03.95"}, calls,
+       {"Einzelverbindungsnachweis", "Zeitraum: 01.03.1995 bis 15.03.1995", "Erstellt am 05.01.1996"},
+       19950301, 19950315},
+      {{"--from", "1995-03-01"}, calls,
+       {"Einzelverbindungsnachweis", "Zeitraum: ab 01.03.1995", "Erstellt am 05.01.1996"}, 19950301, kNoDay},
+      {{"--to", "1995-03-15", "--month", "1995-03"}, calls,
+       {"Einzelverbindungsnachweis", "Zeitraum: 01.03.1995 bis 15.03.1995", "Erstellt am 05.01.1996"},
+       19950301, 19950315},
+      {{"--month", "last"}, calls,
+       {"Einzelverbindungsnachweis", "Zeitraum: Dezember 1995", "Erstellt am 05.01.1996"}, 19951201, 19951231},
+      {{}, calls,
+       {"Einzelverbindungsnachweis", "Zeitraum: 01.03.1995 bis 30.03.1995", "Erstellt am 05.01.1996"},
+       19950301, 19950330},
+      {{}, DaySpan{}, {"Einzelverbindungsnachweis", "Zeitraum: keine Anrufe", "Erstellt am 05.01.1996"}, kNoDay,
+       kNoDay},
+      {{"-d", "23,21", "-n", "0612", "-z", "--unit-price", "0,0575", "--markup", "7,5", "-c", "EUR"}, calls,
+       {"Einzelverbindungsnachweis", "Zeitraum: 01.03.1995 bis 30.03.1995",
+        "Geräte: 21, 23; Nummern ab: 0612; ohne Anrufe zu 0,00",
+        "Preis je Einheit: 0,0575 EUR; Aufschlag: 7,5 %", "Erstellt am 05.01.1996"},
+       19950301, 19950330},
+      {{"--unit-price", "1"}, calls,
+       {"Einzelverbindungsnachweis", "Zeitraum: 01.03.1995 bis 30.03.1995", "Preis je Einheit: 1,00 DM",
+        "Erstellt am 05.01.1996"},
+       19950301, 19950330},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words.empty() ? "" : c.words.front() + " " + c.words[1]);
+    const ParsedCommandLine parsed = ParseReportCommandLine(c.words, 19960105);
+    ASSERT_EQ(parsed.action, ParsedCommandLine::Action::kRun) << parsed.text;
+    const TitleBlock block = MakeTitleBlock(parsed.options, "Einzelverbindungsnachweis", c.calls);
+    EXPECT_EQ(TitleLines(block), c.lines);
+    EXPECT_EQ(block.from, c.from);
+    EXPECT_EQ(block.to, c.to);
+  }
+}
+
+}  // namespace
