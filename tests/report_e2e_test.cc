@@ -325,7 +325,7 @@ TEST(ReportEndToEndTest, ReadsStandardInputAndLogsInOrder) {
 }
 
 TEST(ReportEndToEndTest, LongLinesAreReadWhole) {
-  // A call line of 400 bytes: the drop-in cuts it at 255 and loses the
+  // A call line of 400 bytes: kostbuch cuts it at 255 and loses the
   // marker; the report takes the whole line as one call.
   const std::string dir = MakeTempDir();
   std::string line = "06.06.95 10:00:00   21 'Telefon' '0612', 1 Einheiten, 0,12, Dauer 00:00:30 " +

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "log/bytes.h"
 #include "log/line.h"
 
 #if defined(__SSE2__)
@@ -267,24 +268,6 @@ std::int32_t TakeDuration(std::string_view& rest) {
 }
 
 namespace {
-
-// Line bytes as little-endian words, for compares with the usual texts in
-// one step each.
-inline std::uint64_t Load8(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
-inline std::uint32_t Load4(const char* p) {
-  std::uint32_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
-inline std::uint16_t Load2(const char* p) {
-  std::uint16_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
 
 // The bytes of `text` (at most 8) as Load8 and its kin read them.
 consteval std::uint64_t WordOf(std::string_view text) {

@@ -31,11 +31,11 @@ constexpr int kEndingSignals[] = {
 };
 constexpr int kMaxSignals = NSIG;
 
-bool IsEnding(int signal_number) {
+bool IsEnding(int signalNumber) {
   for (int ending : kEndingSignals) {
-    if (ending == signal_number) return true;
+    if (ending == signalNumber) return true;
   }
-  return signal_number >= SIGRTMIN && signal_number <= SIGRTMAX;
+  return signalNumber >= SIGRTMIN && signalNumber <= SIGRTMAX;
 }
 
 // The paths a signal handler removes; only plain bytes, so the handler
@@ -50,22 +50,22 @@ int g_armed_count = 0;
 struct sigaction g_previous[kMaxSignals];
 bool g_installed[kMaxSignals] = {};
 
-void RemoveAndEnd(int signal_number) {
-  const int saved_errno = errno;
+void RemoveAndEnd(int signalNumber) {
+  const int savedErrno = errno;
   for (Slot& slot : g_slots) {
     if (slot.armed) unlink(slot.path);
   }
-  errno = saved_errno;
-  const struct sigaction& previous = g_previous[signal_number];
+  errno = savedErrno;
+  const struct sigaction& previous = g_previous[signalNumber];
   if (previous.sa_handler != SIG_DFL) {
     // A handler that was there first (the terminal's) ends the process.
-    previous.sa_handler(signal_number);
+    previous.sa_handler(signalNumber);
     return;
   }
-  signal(signal_number, SIG_DFL);
+  signal(signalNumber, SIG_DFL);
   // Blocked while the handler runs; delivered with the default action as
   // soon as it returns.
-  raise(signal_number);
+  raise(signalNumber);
 }
 
 void InstallHandlers() {

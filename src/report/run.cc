@@ -2,7 +2,8 @@
 
 #include <string_view>
 
-#include "platform/exact_files.h"
+#include "platform/command_line.h"
+#include "platform/error_text.h"
 #include "platform/file_identity.h"
 #include "platform/standard_handles.h"
 #include "platform/standard_streams.h"
