@@ -50,6 +50,10 @@ void AppendSelection(std::string& out, const ReportOptions& options) {
   }
   out += ",\"skip_zero\":";
   out += s.skipZero ? "true" : "false";
+  if (options.mask != 0) {
+    out += ",\"mask\":";
+    AppendInt(out, options.mask);
+  }
   out += ",\"currency\":";
   AppendJsonString(out, CurrencyName(options.currency));
   out += ",\"logs\":[";
