@@ -161,6 +161,19 @@ int CommitBeside(Replacement& replacement) {
   return error;
 }
 
+// Copies `from` (from its start) into `to`, which is emptied first.
+int CopyOver(FileHandle from, FileHandle to) {
+  if (const int error = Rewind(from)) return error;
+  if (const int error = RewindAndTruncate(to)) return error;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ReadResult read = ReadFromFile(from, buffer, sizeof buffer);
+    if (read.error != 0) return read.error;
+    if (read.bytes == 0) return 0;
+    if (const int error = WriteToFile(to, buffer, read.bytes)) return error;
+  }
+}
+
 int CommitInPlace(Replacement& replacement) {
   int error = CopyOver(replacement.file, replacement.original);
   if (error == 0) error = SyncToDisk(replacement.original);

@@ -282,17 +282,11 @@ std::string ScratchFolder() {
 
 void ForgetName(FileHandle, const std::string& path) { unlink(path.c_str()); }
 
-int CopyOver(FileHandle from, FileHandle to) {
-  if (lseek(Descriptor(from), 0, SEEK_SET) != 0 || ftruncate(Descriptor(to), 0) != 0 ||
-      lseek(Descriptor(to), 0, SEEK_SET) != 0)
-    return errno;
-  char buffer[64 * 1024];
-  for (;;) {
-    const ReadResult read = ReadFromFile(from, buffer, sizeof buffer);
-    if (read.error != 0) return read.error;
-    if (read.bytes == 0) return 0;
-    if (const int error = WriteToFile(to, buffer, read.bytes)) return error;
-  }
+int Rewind(FileHandle file) { return lseek(Descriptor(file), 0, SEEK_SET) == 0 ? 0 : errno; }
+
+int RewindAndTruncate(FileHandle file) {
+  if (ftruncate(Descriptor(file), 0) != 0) return errno;
+  return Rewind(file);
 }
 
 std::uint64_t NameSeed() {

@@ -184,11 +184,6 @@ std::string FormatDuration(std::int64_t seconds) {
   return std::string(text, PutDuration(text, seconds));
 }
 
-std::string FormatCostByExpansion(double amount, std::size_t width,
-                                  int decimals) {
-  return PadLeft(LongCost(amount, decimals), ' ', width);
-}
-
 void AppendInt(std::string& out, std::int64_t value, std::size_t width) {
   char text[kMaxIntText];
   const char* end = PutInt(text, value, 0);

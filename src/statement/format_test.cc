@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -23,6 +26,44 @@ std::string FormatCost(double amount, std::size_t width, int decimals) {
   std::string text;
   AppendCost(text, amount, width, decimals);
   return text;
+}
+
+// The reference for every way of AppendCost: the exact decimal expansion
+// of the amount, rounded half away from zero on its digits. Slow.
+std::string FormatCostByExpansion(double amount, std::size_t width, int decimals) {
+  decimals = std::max(decimals, 0);
+  std::string text;
+  if (std::isnan(amount)) {
+    text = "nan";
+  } else if (std::isinf(amount)) {
+    text = amount < 0 ? "-inf" : "inf";
+  } else {
+    // |amount| = m * 2^(exponent - 53) with a whole m: 53 - exponent places
+    // behind the point hold it exactly, and the place behind the kept ones
+    // decides the rounding.
+    int exponent = 0;
+    std::frexp(amount, &exponent);
+    const int exact = std::clamp(53 - exponent, 0, 1074);
+    const int places = std::max(exact, decimals + 1);
+    std::vector<char> room(320 + static_cast<std::size_t>(places));
+    const auto written = std::to_chars(room.data(), room.data() + room.size(), std::fabs(amount),
+                                       std::chars_format::fixed, places);
+    const std::string expansion(room.data(), written.ptr);
+    const std::size_t point = expansion.find('.');
+    std::string digits = expansion.substr(0, point) + expansion.substr(point + 1, decimals);
+    if (expansion[point + 1 + decimals] >= '5') {
+      std::size_t i = digits.size();
+      while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+      if (i == 0) {
+        digits.insert(digits.begin(), '1');
+      } else {
+        ++digits[i - 1];
+      }
+    }
+    const std::size_t whole = digits.size() - static_cast<std::size_t>(decimals);
+    text = (amount < 0 ? "-" : "") + digits.substr(0, whole) + "." + digits.substr(whole);
+  }
+  return PadLeft(text, ' ', width);
 }
 
 TEST(FormatDateTest, TurnsStoredKeyIntoDayMonthYear) {
