@@ -11,6 +11,7 @@
 #include "report/fields.h"
 #include "report/groups.h"
 #include "report/kept_calls.h"
+#include "report/listed_calls.h"
 #include "report/rows.h"
 #include "report/title_block.h"
 #include "report/totals.h"
@@ -126,6 +127,7 @@ class HtmlWriter : public ReportWriter {
       grouper_.Add(call);
     } else {
       calls_[call.record.device - kFirstDevice].Add(call.record, call.cents);
+      names_[call.record.device - kFirstDevice].Add(call.record.deviceName, call.day);
     }
   }
   void SkippedZero(std::uint8_t device) override { totals_.Seen(device); }
@@ -214,7 +216,11 @@ class HtmlWriter : public ReportWriter {
   void DeviceTable(const DeviceTotal& record, const KeptCalls& calls) {
     std::string& text = out_.text();
     text += "<h2>Gerät ";
-    AppendHtmlText(text, DeviceLabel(record.device, TextView(record.name)));
+    // A device whose calls carried several names shows each from the day
+    // it was first seen.
+    const DeviceNames& names = names_[record.device - kFirstDevice];
+    AppendHtmlText(text, names.Several() ? std::to_string(record.device) + " " + Utf8From850(names.Text())
+                                         : DeviceLabel(record.device, TextView(record.name)));
     text += "</h2>\n<table class=\"calls\">\n";
     HeaderRow({{"LfdNr.", true}, {"Datum", false}, {"Uhrzeit", false}, {"Nummer", false},
                {"Einh.", true}, {"Kosten (" + CurrencyText() + ")", true}, {"Länge", true}});
@@ -322,6 +328,7 @@ class HtmlWriter : public ReportWriter {
   Tally* monthTally_ = nullptr;  // months_[month_]
   RowBuffer row_;
   std::array<KeptCalls, kDeviceSlots> calls_;
+  std::array<DeviceNames, kDeviceSlots> names_;
 };
 
 }  // namespace

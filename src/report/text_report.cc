@@ -5,6 +5,7 @@
 
 #include "platform/cp850.h"
 #include "report/kept_calls.h"
+#include "report/listed_calls.h"
 #include "report/text_lines.h"
 #include "report/title_block.h"
 #include "report/totals.h"
@@ -92,27 +93,31 @@ class TextWriter : public ReportWriter {
       : options_(options), selection_(options.selection), legacy_(options.legacy), lines_(options, out) {}
 
   // With --legacy the costs and their sums are the statement's own,
-  // unrounded; else each call shows its amount and the sums add them up.
+  // unrounded, and each call keeps its logged cost; else each call shows its
+  // amount and the sums add them up.
   void Call(const ReportCall& call) override {
-    CallRecord record = call.record;
-    if (!legacy_) record.cost = static_cast<double>(call.cents) / 100;
-    // --legacy shows the logged cost, the rest the call's amount.
-    calls_[record.device - kFirstDevice].Add(record, legacy_ ? KeptCall::CostBits(record.cost) : call.cents);
+    const CallRecord& record = call.record;
     const int slot = record.device - kFirstDevice;
     Seen(record.device);
+    tallies_[slot].Add(call.cents, record.duration, record.units);
+    days_.Add(call.day);
+    anyCall_ = true;
+    if (!legacy_) {
+      calls_[slot].Add(record, call.cents);
+      names_[slot].Add(record.deviceName, call.day);
+      return;
+    }
     DeviceRecord& device = records_[slot];
     device.deviceName = record.deviceName;
     device.totalCost += record.cost;
     device.totalDuration += record.duration;
     device.callCount += 1;
-    tallies_[slot].Add(call.cents, record.duration, record.units);
-    days_.Add(call.day);
-    anyCall_ = true;
+    calls_[slot].Add(record, KeptCall::CostBits(record.cost));
   }
   void SkippedZero(std::uint8_t device) override { Seen(device); }
 
   void Finish() override {
-    // --legacy gives the drop-in's statement to the byte, which has no such line.
+    // --legacy gives kostbuch's statement to the byte, which has no such line.
     if (!legacy_) {
       TitleHead(lines_, MakeTitleBlock(options_, "Einzelverbindungsnachweis", days_));
       if (!anyCall_) NoCalls(lines_, selection_);
@@ -132,16 +137,24 @@ class TextWriter : public ReportWriter {
   }
 
  private:
-  // A device's section with the units column and amounts in cents.
+  // A device's section with the units column and amounts in cents; its
+  // heading names each name its calls carried, from the day first seen.
   void Section(int slot) {
-    lines_.LineWith([&](std::string& line) { AppendListingHeading(line, records_[slot]); });
+    lines_.LineWith([&](std::string& line) {
+      line += kMargin;
+      line += "Ger\x84t: ";
+      AppendInt(line, records_[slot].device);
+      line += ' ';
+      line += names_[slot].Empty() ? std::string("\"\"") : names_[slot].Text();
+    });
     lines_.Line(kDoubleRule);
     lines_.ColumnHeader(kUnitsListingHeader);
     lines_.Line(kSingleRule);
     std::uint32_t runningNumber = 1;
-    for (const KeptCall& kept : calls_[slot]) {
-      const CallRecord call = kept.Record();
-      lines_.LineWith([&](std::string& line) { AppendUnitsCallLine(line, runningNumber, call, kept.Cents()); });
+    for (const KeptCall& call : calls_[slot]) {
+      lines_.LineWith([&](std::string& line) {
+        AppendUnitsCallLine(line, runningNumber, call.Record(), call.Cents());
+      });
       ++runningNumber;
     }
     lines_.Line(kSingleRule);
@@ -166,7 +179,7 @@ class TextWriter : public ReportWriter {
         key += "  ";
         AppendInt(key, record.device);
         key += "    ";
-        key += TextView(record.deviceName);
+        if (!names_[slot].Empty()) key += TextView(names_[slot].Latest());
         AppendUnitsRow(line, key, tallies_[slot]);
       });
       total.Add(tallies_[slot]);
@@ -193,6 +206,7 @@ class TextWriter : public ReportWriter {
   std::array<bool, kDeviceSlots> seen_{};
   std::array<Tally, kDeviceSlots> tallies_{};
   std::array<KeptCalls, kDeviceSlots> calls_;
+  std::array<DeviceNames, kDeviceSlots> names_;
 };
 
 
