@@ -4,6 +4,7 @@
 
 #include "platform/command_line.h"
 #include "platform/error_text.h"
+#include "platform/exact_files.h"
 #include "platform/file_identity.h"
 #include "platform/settings_path.h"
 #include "platform/standard_handles.h"
