@@ -113,6 +113,29 @@ TEST(ReportEndToEndTest, SelectionsAndFormats) {
        "1995-02,1,0.12,EUR,60,00:01:00,2\r\n"
        "1995-03,3,4.05,EUR,972,00:16:12,66\r\n"
        "1995-04,1,0.18,EUR,135,00:02:15,3\r\n"},
+      {"the three costliest pairs of device and month as text, a table per device",
+       {"-g", "device,month", "--top", "3", "calls.log"},
+       "    Die 3 teuersten: Ger\xC3\xA4t und Monat\n"
+       "    Zeitraum: 28.02.1995 bis 01.04.1995\n"
+       "    Erstellt am 05.01.1996\n\n"
+       "    Ger\xC3\xA4t: 21 Telefon Flur\n" + ruleEq +
+           "    Monat                             Einh. Anrufe  Kosten(DM)  L\xC3\xA4nge\n" + ruleMinus +
+           "    1995-03                               4     1       0.48   00:03:12\n" + ruleMinus +
+           "    Summe:                                4     1       0.48   00:03:12\n" + ruleEq + "\n" +
+           "    Ger\xC3\xA4t: 23 B\xC3\xBCro \"Chef\", S\xC3\xBC" "d\n" + ruleEq +
+           "    Monat                             Einh. Anrufe  Kosten(DM)  L\xC3\xA4nge\n" + ruleMinus +
+           "    1995-03                              62     1       7.44   00:12:20\n"
+           "    1995-04                               3     1       0.36   00:02:15\n" + ruleMinus +
+           "    Summe:                               65     2       7.80   00:14:35\n" + ruleEq + "\n" + ruleEq +
+           "    Gesamtsumme:                         69     3       8.28   00:17:47\n" + ruleEq},
+      {"months and devices as csv, one row per pair",
+       {"-f", "csv", "-g", "month,device", "calls.log"},
+       "month,device,device_name,calls,cost,currency,seconds,length,units\r\n"
+       "1995-02,21,Telefon Flur,1,0.24,DM,60,00:01:00,2\r\n"
+       "1995-03,21,Telefon Flur,1,0.48,DM,192,00:03:12,4\r\n"
+       "1995-03,22,Fax,1,0.00,DM,40,00:00:40,0\r\n"
+       "1995-03,23,\"B\xC3\xBCro \"\"Chef\"\", S\xC3\xBC" "d\",1,7.44,DM,740,00:12:20,62\r\n"
+       "1995-04,23,\"B\xC3\xBCro \"\"Chef\"\", S\xC3\xBC" "d\",1,0.36,DM,135,00:02:15,3\r\n"},
       {"one device in euro as text",
        {"-d", "22", "-c", "EUR", "calls.log"},
        "    Einzelverbindungsnachweis\n"

@@ -161,6 +161,7 @@ TEST(ReportMemoryTest, MemoryGrowsByTheGroupAndByTheCallKept) {
   } cases[] = {
       {{"-f", "csv", "-g", "number"}, 110000, 110000, 10000, 110000, 80},
       {{"-f", "json", "-g", "number", "--top", "5"}, 110000, 110000, 10000, 110000, 80},
+      {{"-f", "text", "-g", "number,month", "--top", "5"}, 110000, 110000, 10000, 110000, 80},
       {{"-f", "text"}, 10000, 110000, 100, 100, 64},
       {{"-f", "html"}, 10000, 110000, 100, 100, 64},
   };

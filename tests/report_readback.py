@@ -119,7 +119,72 @@ def check_currency(program, cwd, currency):
     costs = [g["cost"] for g in top["groups"]]
     check(len(costs) == 10 and costs == sorted(costs, reverse=True), f"top ten {costs}")
     check(costs[0] == max(g["cost"] for g in groups["groups"]), "the costliest first")
+    check_pairs(program, cwd, base, rows)
     print(f"{currency}: {len(rows)} calls, total {total[1]}, {len(groups['groups'])} numbers")
+
+
+KEYS = {"device": lambda r: r["device"], "number": lambda r: r["number"],
+        "month": lambda r: r["date"][:7], "day": lambda r: r["date"]}
+
+
+def check_pairs(program, cwd, base, rows):
+    """Each pair of keys: the csv's rows summed by the pair, against the
+    pairs' csv and json; their order; --top; the text's subtotals."""
+    def cents(text):
+        return round(float(text) * 100)
+
+    for first in KEYS:
+        for second in KEYS:
+            if first == second:
+                continue
+            pair = f"{first},{second}"
+            sums = {}
+            for r in rows:
+                key = (KEYS[first](r), KEYS[second](r))
+                calls, amount, seconds, units = sums.get(key, (0, 0, 0, 0))
+                sums[key] = (calls + 1, amount + cents(r["cost"]), seconds + int(r["seconds"]),
+                             units + int(r["units"]))
+            table = list(csv.DictReader(io.StringIO(
+                run(program, ["-f", "csv", "-g", pair] + base, cwd), newline="")))
+            columns = [first] + (["device_name"] if first == "device" else []) + [second] + \
+                (["device_name"] if second == "device" else [])
+            check(list(table[0].keys())[:len(columns)] == columns, f"{pair}: header {list(table[0].keys())}")
+            got = {(t[first], t[second]): (int(t["calls"]), cents(t["cost"]), int(t["seconds"]), int(t["units"]))
+                   for t in table}
+            check(len(got) == len(table) and got == sums, f"{pair}: pairs against the calls' sums")
+            document = json.loads(run(program, ["-f", "json", "-g", pair] + base, cwd))
+            check(document["group_by"] == pair, f"{pair}: json group_by")
+            check([(str(g[first]), str(g[second]), cents(g["cost"])) for g in document["groups"]] ==
+                  [(t[first], t[second], cents(t["cost"])) for t in table], f"{pair}: json against csv")
+            check(cents(document["total"]["cost"]) == sum(a for _, a, _, _ in sums.values()),
+                  f"{pair}: json total")
+
+            top = list(csv.DictReader(io.StringIO(
+                run(program, ["-f", "csv", "-g", pair, "--top", "5"] + base, cwd), newline="")))
+            costs = sorted((a for _, a, _, _ in sums.values()), reverse=True)
+            check(sorted((cents(t["cost"]) for t in top), reverse=True) == costs[:5],
+                  f"{pair}: the five costliest pairs")
+            firsts = [t[first] for t in top]
+            check(all(firsts.index(k) == i or firsts[i - 1] == k for i, k in enumerate(firsts)),
+                  f"{pair}: --top keeps each first key's pairs together")
+
+    # The text: a subtotal per device equal to its pairs' sum, then the
+    # grand total.
+    text = run(program, ["-g", "device,month"] + base, cwd).split("\n")
+    device, subtotals, grand = None, {}, None
+    for line in text:
+        words = line.split()
+        if words[:1] == ["Gerät:"]:
+            device = words[1]
+        elif words[:1] == ["Summe:"]:
+            subtotals[device] = cents(words[-2])
+        elif words[:1] == ["Gesamtsumme:"]:
+            grand = cents(words[-2])
+    by_device = {}
+    for r in rows:
+        by_device[r["device"]] = by_device.get(r["device"], 0) + cents(r["cost"])
+    check(subtotals == by_device, f"text subtotals {subtotals} against {by_device}")
+    check(grand == sum(by_device.values()), "text grand total")
 
 
 def main():

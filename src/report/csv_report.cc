@@ -113,14 +113,23 @@ std::unique_ptr<ReportWriter> MakeCsvWriter(const ReportOptions& options, Report
 
 void WriteCsvGroups(const GroupTable& table, const ReportOptions& options, ReportOutput& out) {
   std::string& text = out.text();
-  text += GroupByName(table.by);
-  if (table.by == GroupBy::kDevice) text += ",device_name";
+  // Each key's column, and the device's name behind the device.
+  for (const GroupBy by : {table.by, table.by2}) {
+    if (by == GroupBy::kNone) continue;
+    if (by != table.by) text += ',';
+    text += GroupByName(by);
+    if (by == GroupBy::kDevice) text += ",device_name";
+  }
   text += ",calls,cost,currency,seconds,length,units\r\n";
   for (const GroupRow& row : table.rows) {
-    AppendCsvField(text, row.key);
-    if (table.by == GroupBy::kDevice) {
-      text += ',';
-      AppendCsvField(text, row.name);
+    for (const GroupBy by : {table.by, table.by2}) {
+      if (by == GroupBy::kNone) continue;
+      if (by != table.by) text += ',';
+      AppendCsvField(text, by == table.by ? row.key : row.key2);
+      if (by == GroupBy::kDevice) {
+        text += ',';
+        AppendCsvField(text, row.name);
+      }
     }
     text += ',';
     AppendInt(text, row.tally.calls);

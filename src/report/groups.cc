@@ -223,6 +223,13 @@ GroupTable Grouper::Table(std::size_t top) {
       }
     }
     std::sort_heap(order.begin(), order.end(), before);
+    // Pairs stay together in the order of their first key, each first
+    // key's pairs costliest first.
+    if (by2_ != GroupBy::kNone)
+      std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int first = ComparePart(by_, 0, At(a), At(b));
+        return first != 0 ? first < 0 : before(a, b);
+      });
   }
   for (const std::uint32_t place : order) {
     const Group& group = At(place);
@@ -250,5 +257,9 @@ std::string GroupTableTitle(const GroupTable& table) {
   std::string title =
       table.top != 0 ? "Die " + std::to_string(table.top) + " teuersten: " : std::string("Kosten nach ");
   title += GroupTitle(table.by);
+  if (table.by2 != GroupBy::kNone) {
+    title += " und ";
+    title += GroupTitle(table.by2);
+  }
   return title;
 }

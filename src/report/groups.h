@@ -78,7 +78,8 @@ class Grouper {
   void Add(const ReportCall& call);
   /// The rows in order of their keys (the first, then the second); with
   /// `top`, only the `top` costliest, costliest first (equal costs in order
-  /// of their keys). Ends the adding: no call may be added after it.
+  /// of their keys), and of pairs in order of their first key, each first
+  /// key's costliest first. Ends the adding: no call may be added after it.
   GroupTable Table(std::size_t top);
   /// The distinct groups added.
   std::size_t size() const { return size_; }

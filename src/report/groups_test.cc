@@ -21,9 +21,11 @@ struct Call {
   std::int64_t cents;
 };
 
-// The calls through a Grouper, each row as "key|name|calls|cost|seconds|units".
-std::vector<std::string> Rows(GroupBy by, const std::vector<Call>& calls, std::size_t top = 0) {
-  Grouper grouper(by);
+// The calls through a Grouper, each row as "key|name|calls|cost|seconds|units",
+// for a pair "key/key2|name|...".
+std::vector<std::string> Rows(GroupBy by, const std::vector<Call>& calls, std::size_t top = 0,
+                              GroupBy by2 = GroupBy::kNone) {
+  Grouper grouper(by, by2);
   std::int64_t line = 0;
   for (const Call& c : calls) {
     CallRecord record;
@@ -38,7 +40,7 @@ std::vector<std::string> Rows(GroupBy by, const std::vector<Call>& calls, std::s
   for (const GroupRow& row : grouper.Table(top).rows) {
     std::string amount;
     AppendCents(amount, row.tally.cents);
-    rows.push_back(row.key + "|" + row.name + "|" + std::to_string(row.tally.calls) + "|" + amount +
+    rows.push_back(row.key + (by2 == GroupBy::kNone ? "" : "/" + row.key2) + "|" + row.name + "|" + std::to_string(row.tally.calls) + "|" + amount +
                    "|" + std::to_string(row.tally.seconds) + "|" + std::to_string(row.tally.units));
   }
   return rows;
@@ -75,6 +77,52 @@ TEST(ReportGroupsTest, RowsByKey) {
   }
   EXPECT_EQ(Rows(GroupBy::kNumber, calls, 2),
             (std::vector<std::string>{"0612||3|1.20|30|6", "||1|0.72|10|2"}));
+}
+
+TEST(ReportGroupsTest, PairsByBothKeys) {
+  const std::vector<Call> calls = {
+      {21, "Flur", "0612", 19950302, 12},
+      {23, "B\x81ro", "0612", 19950302, 24},
+      {21, "Flur neu", "0612", 19950331, 36},
+      {23, "B\x81ro", "0612", kNoDay, 48},
+      {21, "Flur neu", "0171", 19950401, 72},
+      {22, "Fax", "0612345678901234", 19950401, 6},
+  };
+  struct Case {
+    GroupBy by, by2;
+    std::size_t top;
+    std::vector<std::string> rows;
+  } cases[] = {
+      // The device's latest name wherever the device stands.
+      {GroupBy::kDevice, GroupBy::kMonth, 0,
+       {"21/1995-03|Flur neu|2|0.48|20|4", "21/1995-04|Flur neu|1|0.72|10|2", "22/1995-04|Fax|1|0.06|10|2",
+        "23/|B\xC3\xBCro|1|0.48|10|2", "23/1995-03|B\xC3\xBCro|1|0.24|10|2"}},
+      {GroupBy::kMonth, GroupBy::kDevice, 0,
+       {"/23|B\xC3\xBCro|1|0.48|10|2", "1995-03/21|Flur neu|2|0.48|20|4", "1995-03/23|B\xC3\xBCro|1|0.24|10|2",
+        "1995-04/21|Flur neu|1|0.72|10|2", "1995-04/22|Fax|1|0.06|10|2"}},
+      // A number of sixteen places beside a day.
+      {GroupBy::kNumber, GroupBy::kDay, 0,
+       {"0171/1995-04-01||1|0.72|10|2", "0612/||1|0.48|10|2", "0612/1995-03-02||2|0.36|20|4",
+        "0612/1995-03-31||1|0.36|10|2", "0612345678901234/1995-04-01||1|0.06|10|2"}},
+      // The costliest pairs, together by their first key in its order.
+      {GroupBy::kDay, GroupBy::kNumber, 3,
+       {"/0612||1|0.48|10|2", "1995-03-02/0612||2|0.36|20|4", "1995-04-01/0171||1|0.72|10|2"}},
+      {GroupBy::kNumber, GroupBy::kDevice, 2, {"0171/21|Flur neu|1|0.72|10|2", "0612/23|B\xC3\xBCro|2|0.72|20|4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(GroupTitle(c.by)) + "," + std::string(GroupTitle(c.by2)));
+    EXPECT_EQ(Rows(c.by, calls, c.top, c.by2), c.rows);
+  }
+}
+
+TEST(ReportGroupsTest, TitlesOfOneKeyAndOfPairs) {
+  GroupTable table;
+  table.by = GroupBy::kDevice;
+  EXPECT_EQ(GroupTableTitle(table), "Kosten nach Ger\xC3\xA4t");
+  table.by2 = GroupBy::kMonth;
+  EXPECT_EQ(GroupTableTitle(table), "Kosten nach Ger\xC3\xA4t und Monat");
+  table.top = 5;
+  EXPECT_EQ(GroupTableTitle(table), "Die 5 teuersten: Ger\xC3\xA4t und Monat");
 }
 
 TEST(ReportGroupsTest, DevicesSortAsTheirTexts) {

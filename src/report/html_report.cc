@@ -110,7 +110,7 @@ std::string DeviceLabel(int device, std::string_view name850) {
 class HtmlWriter : public ReportWriter {
  public:
   HtmlWriter(const ReportOptions& options, ReportOutput& out)
-      : options_(options), out_(out), grouper_(options.groupBy) {}
+      : options_(options), out_(out), grouper_(options.groupBy, options.groupBy2) {}
 
   void Call(const ReportCall& call) override {
     totals_.Add(call.record, call.cents);
@@ -291,32 +291,78 @@ class HtmlWriter : public ReportWriter {
   void Groups(const GroupTable& table) {
     std::string& text = out_.text();
     text += "<h2>";
-    std::string title = table.top != 0 ? "Die " + std::to_string(table.top) + " teuersten: "
-                                       : std::string("Kosten nach ");
-    AppendHtmlText(text, title + std::string(GroupTitle(table.by)));
-    text += "</h2>\n<table class=\"groups\">\n";
-    HeaderRow({{std::string(GroupTitle(table.by)), false}, {"Einh.", true}, {"Anrufe", true},
-               {"Kosten (" + CurrencyText() + ")", true}, {"Länge", true}});
-    text += "<tbody>\n";
+    AppendHtmlText(text, GroupTableTitle(table));
+    text += "</h2>\n";
+    // Pairs: a table for each first key with a row for each second key and
+    // its subtotal, then the grand total.
+    const bool pairs = table.by2 != GroupBy::kNone;
+    const GroupBy rowKey = pairs ? table.by2 : table.by;
+    const auto label = [](const std::string& key, GroupBy by, const std::string& name) {
+      std::string text = key.empty() ? "ohne Datum" : key;
+      if (by == GroupBy::kDevice && !name.empty()) text += " " + name;
+      return text;
+    };
+    const auto begin = [&] {
+      text += "<table class=\"groups\">\n";
+      HeaderRow({{std::string(GroupTitle(rowKey)), false}, {"Einh.", true}, {"Anrufe", true},
+                 {"Kosten (" + CurrencyText() + ")", true}, {"Länge", true}});
+      text += "<tbody>\n";
+    };
+    bool open = false;
+    std::string first;
+    Tally subtotal;
     for (const GroupRow& row : table.rows) {
+      if (!open || (pairs && row.key != first)) {
+        if (open) EndGroups("Summe", subtotal);
+        if (pairs) {
+          text += "<h3>";
+          AppendHtmlText(text, std::string(GroupTitle(table.by)) + " " + label(row.key, table.by, row.name));
+          text += "</h3>\n";
+        }
+        begin();
+        open = true;
+        first = row.key;
+        subtotal = Tally();
+      }
       text += "<tr>";
-      std::string key = row.key.empty() ? "ohne Datum" : row.key;
-      if (!row.name.empty()) key += " " + row.name;
-      Cell(text, key);
+      Cell(text, label(pairs ? row.key2 : row.key, rowKey, row.name));
       Cell(text, std::to_string(row.tally.units), true);
       Cell(text, std::to_string(row.tally.calls), true);
       Cell(text, AmountText(row.tally.cents), true);
       Cell(text, FormatDuration(row.tally.seconds), true);
       text += "</tr>\n";
+      subtotal.Add(row.tally);
       out_.Spill();
     }
-    text += "</tbody>\n<tfoot><tr><td>Summe</td>";
-    Cell(text, std::to_string(table.total.units), true);
-    Cell(text, std::to_string(table.total.calls), true);
-    Cell(text, AmountText(table.total.cents), true);
-    Cell(text, FormatDuration(table.total.seconds), true);
+    if (!pairs) {
+      if (!open) begin();
+      return EndGroups("Summe", table.total);
+    }
+    if (open) EndGroups("Summe", subtotal);
+    text += "<table class=\"groups total\">\n<tfoot><tr><td>Gesamtsumme</td>";
+    TallyCells(table.total);
     text += "</tr></tfoot>\n</table>\n";
   }
+
+  // The units, calls, amount and length of `tally` as cells.
+  void TallyCells(const Tally& tally) {
+    std::string& text = out_.text();
+    Cell(text, std::to_string(tally.units), true);
+    Cell(text, std::to_string(tally.calls), true);
+    Cell(text, AmountText(tally.cents), true);
+    Cell(text, FormatDuration(tally.seconds), true);
+  }
+
+  // The foot of a table of groups with `total`, and its end.
+  void EndGroups(std::string_view title, const Tally& total) {
+    std::string& text = out_.text();
+    text += "</tbody>\n<tfoot><tr><td>";
+    AppendHtmlText(text, title);
+    text += "</td>";
+    TallyCells(total);
+    text += "</tr></tfoot>\n</table>\n";
+  }
+
 
   const ReportOptions& options_;
   ReportOutput& out_;

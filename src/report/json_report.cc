@@ -248,20 +248,25 @@ class JsonlWriter : public ReportWriter {
   CallObjects objects_;
 };
 
-void AppendGroupObject(std::string& out, const GroupRow& row, GroupBy by, Currency currency) {
-  out += "{\"";
-  out += GroupByName(by);
-  out += "\":";
-  if (by == GroupBy::kDevice) {
-    out += row.key;  // two digits
-    out += ",\"device_name\":";
-    AppendJsonString(out, row.name);
-  } else if (row.key.empty()) {
-    out += "null";
-  } else {
-    AppendJsonString(out, row.key);
+void AppendGroupObject(std::string& out, const GroupRow& row, GroupBy by, GroupBy by2, Currency currency) {
+  out += '{';
+  for (const GroupBy key : {by, by2}) {
+    if (key == GroupBy::kNone) continue;
+    const std::string& value = key == by ? row.key : row.key2;
+    out += '"';
+    out += GroupByName(key);
+    out += "\":";
+    if (key == GroupBy::kDevice) {
+      out += value;  // digits
+      out += ",\"device_name\":";
+      AppendJsonString(out, row.name);
+    } else if (value.empty()) {
+      out += "null";
+    } else {
+      AppendJsonString(out, value);
+    }
+    out += ',';
   }
-  out += ',';
   AppendTallyFields(out, row.tally);
   out += ",\"currency\":";
   AppendJsonString(out, CurrencyName(currency));
@@ -302,7 +307,9 @@ void WriteJsonGroups(const GroupTable& table, const ReportOptions& options, Repo
   text += "{\"selection\":";
   AppendSelection(text, options);
   text += ",\n\"group_by\":";
-  AppendJsonString(text, GroupByName(table.by));
+  std::string groupBy(GroupByName(table.by));
+  if (table.by2 != GroupBy::kNone) groupBy += "," + std::string(GroupByName(table.by2));
+  AppendJsonString(text, groupBy);
   text += ",\"top\":";
   if (table.top == 0) {
     text += "null";
@@ -312,7 +319,7 @@ void WriteJsonGroups(const GroupTable& table, const ReportOptions& options, Repo
   text += ",\n\"groups\":[";
   for (std::size_t i = 0; i < table.rows.size(); ++i) {
     text += i == 0 ? "\n" : ",\n";
-    AppendGroupObject(text, table.rows[i], table.by, options.currency);
+    AppendGroupObject(text, table.rows[i], table.by, table.by2, options.currency);
     out.Spill();
   }
   text += "\n],\n\"total\":{";
@@ -324,7 +331,7 @@ void WriteJsonGroups(const GroupTable& table, const ReportOptions& options, Repo
 
 void WriteJsonlGroups(const GroupTable& table, const ReportOptions& options, ReportOutput& out) {
   for (const GroupRow& row : table.rows) {
-    AppendGroupObject(out.text(), row, table.by, options.currency);
+    AppendGroupObject(out.text(), row, table.by, table.by2, options.currency);
     out.text() += '\n';
     out.Spill();
   }

@@ -250,8 +250,9 @@ void DeclareOptions(CLI::App& app, OptionWords& w) {
       ->option_text("FORMAT");
   app.add_option("-g,--group-by", w.groupBy,
                  "eine Zeile je Gruppe statt je Anruf: " +
-                     Join(kGroupKeys, &Named<GroupBy>::name, " oder "))
-      ->option_text("GRUPPE");
+                     Join(kGroupKeys, &Named<GroupBy>::name, " oder ") +
+                     "; zwei davon mit Komma (device,month): eine Zeile je Paar")
+      ->option_text("GRUPPE[,GRUPPE]");
   app.add_option("-t,--top", w.top, "nur die N teuersten Gruppen (mit --group-by)")
       ->option_text("N");
   app.add_option("-c,--currency", w.currency, "Beträge in DM (Vorgabe) oder EUR (1 EUR = 1,95583 DM)")
@@ -297,11 +298,23 @@ Message TakeReportWords(const OptionWords& w, ReportOptions& options) {
                    Join(kReportFormats, &ReportFormat::name) + ")");
 
   if (!w.groupBy.empty()) {
-    const std::optional<GroupBy> value = FromName(kGroupKeys, w.groupBy);
-    if (!value)
-      return Message("--group-by", "unbekannte Gruppe: " + w.groupBy + " (" +
-                     Join(kGroupKeys, &Named<GroupBy>::name) + ")");
-    options.groupBy = *value;
+    // One key, or two different ones with a comma between.
+    const std::size_t comma = w.groupBy.find(',');
+    std::vector<std::string> keys = {w.groupBy.substr(0, comma)};
+    if (comma != std::string::npos) keys.push_back(w.groupBy.substr(comma + 1));
+    std::vector<GroupBy> values;
+    for (const std::string& key : keys) {
+      const std::optional<GroupBy> value = FromName(kGroupKeys, key);
+      if (!value)
+        return Message("--group-by", "unbekannte Gruppe: " + key + " (" +
+                       Join(kGroupKeys, &Named<GroupBy>::name) + ")");
+      values.push_back(*value);
+    }
+    options.groupBy = values.front();
+    if (values.size() == 2) {
+      if (values[1] == values[0]) return Message("--group-by", "zweimal dieselbe Gruppe: " + w.groupBy);
+      options.groupBy2 = values[1];
+    }
   }
   if (!w.top.empty()) {
     const std::string& top = w.top;

@@ -26,6 +26,7 @@ struct ReportOptions {
   std::string outputPath;         // empty: standard output
   const ReportFormat* format = &kReportFormats.front();  // a row of the table
   GroupBy groupBy = GroupBy::kNone;
+  GroupBy groupBy2 = GroupBy::kNone;  // the second key of "A,B", or kNone
   std::size_t top = 0;  // 0: every group
   Currency currency = Currency::kDM;
   std::int64_t unitPrice = -1;  // --unit-price in 1/10000 of the currency; -1: none

@@ -76,6 +76,42 @@ TEST(ReportOptionsTest, ValuesAreTakenInAnyLetterCase) {
   }
 }
 
+TEST(ReportOptionsTest, TwoGroupKeys) {
+  const struct {
+    std::string words;
+    GroupBy first, second;
+  } cases[] = {
+      {"device,month", GroupBy::kDevice, GroupBy::kMonth},
+      {"Number,DAY", GroupBy::kNumber, GroupBy::kDay},
+      {"month,device", GroupBy::kMonth, GroupBy::kDevice},
+      {"day", GroupBy::kDay, GroupBy::kNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    const ParsedCommandLine parsed = ParseReportCommandLine({"-g", c.words, "--top", "3"});
+    ASSERT_EQ(parsed.action, Action::kRun) << parsed.text;
+    EXPECT_EQ(parsed.options.groupBy, c.first);
+    EXPECT_EQ(parsed.options.groupBy2, c.second);
+    EXPECT_EQ(parsed.options.top, 3u);
+  }
+  const struct {
+    std::string words;
+    std::string message;
+  } bad[] = {
+      {"device,device", "zweimal dieselbe Gruppe: device,device"},
+      {"device,", "unbekannte Gruppe:  (device, number, month, day)"},
+      {",month", "unbekannte Gruppe:  (device, number, month, day)"},
+      {"device,month,day", "unbekannte Gruppe: month,day (device, number, month, day)"},
+      {"week,month", "unbekannte Gruppe: week (device, number, month, day)"},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.words);
+    const ParsedCommandLine parsed = ParseReportCommandLine({"-g", c.words});
+    ASSERT_EQ(parsed.action, Action::kUsage);
+    EXPECT_NE(parsed.text.find(c.message), std::string::npos) << parsed.text;
+  }
+}
+
 TEST(ReportOptionsTest, DevicesAreTheTablesOnly) {
   const ParsedCommandLine ends = ParseReportCommandLine({"-d", "28,21"});
   ASSERT_EQ(ends.action, Action::kRun) << ends.text;

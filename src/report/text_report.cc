@@ -217,25 +217,71 @@ std::unique_ptr<ReportWriter> MakeTextWriter(const ReportOptions& options, Repor
   return std::make_unique<TextWriter>(options, out);
 }
 
+namespace {
+
+// A key with the device's name behind it, in code page 850 (keys come from
+// the log or are plain ASCII).
+std::string KeyText(const std::string& key, GroupBy by, const std::string& name) {
+  std::string text = key.empty() ? "(ohne Datum)" : key;
+  if (by == GroupBy::kDevice && !name.empty()) text += " " + name;
+  const std::optional<std::string> bytes = Cp850FromUtf8(text);
+  return bytes ? *bytes : text;
+}
+
+}  // namespace
+
 void WriteTextGroups(const GroupTable& table, const ReportOptions& options, ReportOutput& out) {
   TextLines lines(options, out);
   TitleHead(lines, MakeTitleBlock(options, GroupTableTitle(table), table.days));
   if (table.total.calls == 0) NoCalls(lines, options.selection);
-  lines.Line(kDoubleRule);
   std::string header;
-  AppendUnitsHeader(header, *Cp850FromUtf8(GroupTitle(table.by)));
-  lines.ColumnHeader(header);
-  lines.Line(kSingleRule);
-  for (const GroupRow& row : table.rows) {
-    lines.LineWith([&](std::string& line) {
-      std::string key = row.key.empty() ? "(ohne Datum)" : row.key;
-      if (!row.name.empty()) key += " " + row.name;
-      // Keys come from the log (code page 850) or are plain ASCII.
-      const std::optional<std::string> bytes = Cp850FromUtf8(key);
-      AppendUnitsRow(line, std::string(kMargin) + (bytes ? *bytes : key), row.tally);
-    });
+  if (table.by2 == GroupBy::kNone) {
+    lines.Line(kDoubleRule);
+    AppendUnitsHeader(header, *Cp850FromUtf8(GroupTitle(table.by)));
+    lines.ColumnHeader(header);
+    lines.Line(kSingleRule);
+    for (const GroupRow& row : table.rows) {
+      lines.LineWith([&](std::string& line) {
+        AppendUnitsRow(line, std::string(kMargin) + KeyText(row.key, table.by, row.name), row.tally);
+      });
+    }
+    lines.Line(kSingleRule);
+    lines.LineWith([&](std::string& line) { AppendUnitsRow(line, "    Summe:", table.total); });
+    lines.Line(kDoubleRule);
+    return;
   }
-  lines.Line(kSingleRule);
-  lines.LineWith([&](std::string& line) { AppendUnitsRow(line, "    Summe:", table.total); });
+
+  // Pairs: a table for each first key with a row for each second key and
+  // its subtotal, then the grand total.
+  AppendUnitsHeader(header, *Cp850FromUtf8(GroupTitle(table.by2)));
+  const std::string firstTitle = *Cp850FromUtf8(GroupTitle(table.by));
+  bool open = false;
+  std::string first;
+  Tally subtotal;
+  const auto close = [&] {
+    lines.Line(kSingleRule);
+    lines.LineWith([&](std::string& line) { AppendUnitsRow(line, "    Summe:", subtotal); });
+    lines.Line(kDoubleRule);
+    lines.Line("");
+  };
+  for (const GroupRow& row : table.rows) {
+    if (!open || row.key != first) {
+      if (open) close();
+      open = true;
+      first = row.key;
+      subtotal = Tally();
+      lines.Line(std::string(kMargin) + firstTitle + ": " + KeyText(row.key, table.by, row.name));
+      lines.Line(kDoubleRule);
+      lines.ColumnHeader(header);
+      lines.Line(kSingleRule);
+    }
+    lines.LineWith([&](std::string& line) {
+      AppendUnitsRow(line, std::string(kMargin) + KeyText(row.key2, table.by2, row.name), row.tally);
+    });
+    subtotal.Add(row.tally);
+  }
+  if (open) close();
+  lines.Line(kDoubleRule);
+  lines.LineWith([&](std::string& line) { AppendUnitsRow(line, "    Gesamtsumme:", table.total); });
   lines.Line(kDoubleRule);
 }
