@@ -303,6 +303,9 @@ Message TakeReportWords(const OptionWords& w, ReportOptions& options) {
     if (!percent) return Message("ungültiger Aufschlag bei --markup: " + w.markup + " (Prozent, z. B. 10)");
     options.markup = static_cast<std::int32_t>(*percent);
   }
+  if (options.format->needsFile && w.output.empty())
+    return Message("--format " + std::string(options.format->name) +
+                   " schreibt eine Datei: mit -o DATEI");
   if (w.legacy && (options.unitPrice >= 0 || options.markup != 0))
     return Message("--legacy zeigt die Kosten des Logs: ohne --unit-price und --markup");
 
