@@ -27,7 +27,7 @@ inline constexpr std::size_t kScanOverhang = 5;
 /// begin there.
 std::size_t SkipPlainLines(const char* data, std::size_t size, std::size_t start,
                            std::size_t maxLength, std::size_t& count, std::size_t& clearTo,
-                           LineEnds ends = LineEnds::kDropIn);
+                           LineEnds ends = LineEnds::kKostbuch);
 
 enum class ScanPath { kPlain, kSse2, kAvx2 };
 

@@ -110,7 +110,7 @@ class TextWriter : public ReportWriter {
   void SkippedZero(std::uint8_t device) override { Seen(device); }
 
   void Finish() override {
-    // --legacy gives the drop-in's statement to the byte, which has no such line.
+    // --legacy gives kostbuch's statement to the byte, which has no such line.
     if (!legacy_) {
       TitleHead(lines_, MakeTitleBlock(options_, "Einzelverbindungsnachweis", days_));
       if (!anyCall_) NoCalls(lines_, selection_);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/cp850.h"
+#include "platform/error_text.h"
 #include "platform/exact_files.h"
 #include "platform/scratch_file.h"
 #include "report/dates.h"
