@@ -310,6 +310,53 @@ TEST(ReportEndToEndTest, MaskHidesTheLastDigits) {
   }
 }
 
+// A tenant change inside a month: the listing names both tenants from the
+// day each was first seen; csv keeps each call's own name.
+TEST(ReportEndToEndTest, RenameInsideAMonth) {
+  const std::string dir = MakeTempDir();
+  WriteFileBytes(dir + "/rename.log",
+                 Lines({"10.03.95 08:05:00   24 'Zi.4 J\x84ger' '0612345678', 4 Einheiten, 0,48, Dauer 00:03:12 " + kMarker,
+                        "20.03.95 09:00:00   24 'Zi.4 Nowak' '0612', 1 Einheiten, 0,12, Dauer 00:00:40 " + kMarker,
+                        "25.03.95 10:00:00   24 'Zi.4 Nowak' '0891', 2 Einheiten, 0,24, Dauer 00:01:00 " + kMarker}));
+  const std::string ruleEq = kRuleEq + "\n";
+  const std::string ruleMinus = kRuleMinus + "\n";
+  const Case cases[] = {
+      {"text names both",
+       {"-m", "1995-03", "rename.log"},
+       "    Einzelverbindungsnachweis\n    Zeitraum: M\xC3\xA4rz 1995\n    Erstellt am 05.01.1996\n\n"
+       "    Ger\xC3\xA4t: 24 \"Zi.4 J\xC3\xA4ger\", ab 20.03.1995 \"Zi.4 Nowak\"\n" + ruleEq +
+           "    LfdNr. Datum     Uhrzeit   Nummer          Einh. Kosten(DM)  L\xC3\xA4nge\n" + ruleMinus +
+           "        1  10.03.95  08:05:00  0612345678          4     0.48   00:03:12\n"
+           "        2  20.03.95  09:00:00  0612                1     0.12   00:00:40\n"
+           "        3  25.03.95  10:00:00  0891                2     0.24   00:01:00\n" + ruleMinus +
+           "    Summe: (3 Anrufe)                              7     0.84   00:04:52\n" + ruleEq + "\n" +
+           "    Gesamt\xC3\xBC" "bersicht\n" + ruleEq +
+           "    Nummer  Ger\xC3\xA4t                     Einh. Anrufe  Kosten(DM)  L\xC3\xA4nge\n" + ruleMinus +
+           "      24    Zi.4 Nowak                    7     3       0.84   00:04:52\n" + ruleMinus +
+           "    Summe:                                7     3       0.84   00:04:52\n" + ruleEq + kClosing + "\n",
+       0, ""},
+      {"csv keeps each call's name",
+       {"-f", "csv", "--to", "1995-03-20", "rename.log"},
+       kCsvHeader + "24,Zi.4 J\xC3\xA4ger,1995-03-10,08:05:00,0612345678,0.48,DM,192,00:03:12,rename.log,1,4\r\n"
+                    "24,Zi.4 Nowak,1995-03-20,09:00:00,0612,0.12,DM,40,00:00:40,rename.log,2,1\r\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReportRun run = RunReportProgram(c.args, dir);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, c.out);
+  }
+  // The html's section heading says the same.
+  const ReportRun html = RunReportProgram({"-f", "html", "rename.log"}, dir);
+  EXPECT_NE(html.out.find("<h2>Ger\xC3\xA4t 24 &quot;Zi.4 J\xC3\xA4ger&quot;, ab 20.03.1995 &quot;Zi.4 Nowak&quot;</h2>"),
+            std::string::npos);
+  // From the change on, only the new name.
+  const ReportRun after = RunReportProgram({"--from", "1995-03-20", "rename.log"}, dir);
+  EXPECT_NE(after.out.find("    Ger\xC3\xA4t: 24 \"Zi.4 Nowak\"\n"), std::string::npos);
+  EXPECT_EQ(after.out.find("J\xC3\xA4ger"), std::string::npos);
+}
+
 TEST(ReportEndToEndTest, ReadsStandardInputAndLogsInOrder) {
   const std::string dir = WriteCallsLog();
   const std::string second = "05.05.95 10:00:00   22 'Fax' '0891', 1 Einheiten, 0,12, Dauer 00:00:30 " + kMarker;
