@@ -334,8 +334,8 @@ Message TakeReportWords(const OptionWords& w, ReportOptions& options) {
     options.markup = static_cast<std::int32_t>(*percent);
   }
   if (options.format->needsFile && w.output.empty())
-    return Message("--format " + std::string(options.format->name) +
-                   " schreibt eine Datei: mit -o DATEI");
+    return Message("--format", "--format " + std::string(options.format->name) +
+                                   " schreibt eine Datei: mit -o DATEI");
   if (w.legacy && (options.unitPrice >= 0 || options.markup != 0))
     return Message("--legacy", "--legacy zeigt die Kosten des Logs: ohne --unit-price und --markup");
   if (!w.mask.empty()) {
