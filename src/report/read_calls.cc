@@ -1,10 +1,10 @@
 #include "report/read_calls.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <utility>
 
+#include "log/bytes.h"
 #include "log/log_reader.h"
 #include "log/parse.h"
 #include "platform/cp850.h"
@@ -33,12 +33,8 @@ class CallDays {
  public:
   int DayOf(const FixedText<6>& date) {
     if (date.size != sizeof date.bytes) return DayOfCall(TextView(date));
-    // The six bytes as one number: two loads, where memcmp was a call.
-    std::uint32_t front;
-    std::uint16_t back;
-    std::memcpy(&front, date.bytes, 4);
-    std::memcpy(&back, date.bytes + 4, 2);
-    const std::uint64_t bytes = front | std::uint64_t{back} << 32;
+    // The six bytes as one number: two loads in place of a call to memcmp.
+    const std::uint64_t bytes = Load4(date.bytes) | std::uint64_t{Load2(date.bytes + 4)} << 32;
     if (!held_ || bytes != bytes_) {
       bytes_ = bytes;
       day_ = DayOfCall(TextView(date));
@@ -67,7 +63,7 @@ std::string_view LineText(const LogLine& line, bool& utf8Log, std::string& scrat
   if (!hasMarker && HasUtf8CallEndMarker(text)) {
     // A line saved by a UTF-8 editor is read as the code page 850 line it
     // was; the scan stops at its marker as at the other one.
-    if (std::optional<std::string> bytes = Cp850FromUtf8Line(text, utf8Log)) {
+    if (std::optional<std::string> bytes = Cp850FromUtf8(text, utf8Log ? Utf8To850::kRepairedLogLine : Utf8To850::kLogLine)) {
       scratch = std::move(*bytes);
       text = scratch;
       hasMarker = true;

@@ -1,12 +1,13 @@
 #include "report/title_block.h"
 
+#include "log/bytes.h"
 #include "platform/cp850.h"
 
 namespace {
 
 void AppendTwoDigits(std::string& out, int value) {
-  out += static_cast<char>('0' + value / 10 % 10);
-  out += static_cast<char>('0' + value % 10);
+  char digits[2];
+  out.append(digits, PutTwoDigits(digits, static_cast<unsigned>(value % 100)));
 }
 
 // A decimal of `places` places kept as a whole number, with a comma and at
