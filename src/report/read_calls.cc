@@ -260,9 +260,10 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
       span.last = std::max(span.last, when);
       switch (Choose(selection, record, day)) {
         case Choice::kOut:
+          sink.Unselected(record);
           break;
         case Choice::kSkippedZero:
-          sink.SkippedZero(record.device);
+          sink.SkippedZeroCall(ReportCall{record, day, 0, path, line.number});
           break;
         case Choice::kIn: {
           std::int64_t cents = 0;
