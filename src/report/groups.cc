@@ -39,7 +39,11 @@ Grouper::Group& Grouper::GroupOf(const ReportCall& call) {
     case GroupBy::kNone: break;
   }
   Group& group = groups_[key];
-  if (group.row.tally.calls == 0) group.row.key = key;
+  if (group.row.tally.calls == 0) {
+    group.row.key = key;
+    // A number's group is named once, by the phone book.
+    if (by_ == GroupBy::kNumber && call.party != nullptr) group.row.name = call.party;
+  }
   bySource_.emplace(source, &group);
   return group;
 }

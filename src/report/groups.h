@@ -19,7 +19,7 @@
 
 struct GroupRow {
   std::string key;   // UTF-8: "21", "0612345678", "1995-03", "1995-03-02"; "" without a date
-  std::string name;  // the device's name (UTF-8) when grouped by device
+  std::string name;  // the device's name, or the number's party from the phone book (UTF-8)
   Tally tally;
 };
 

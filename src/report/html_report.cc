@@ -125,7 +125,7 @@ class HtmlWriter : public ReportWriter {
     if (options_.groupBy != GroupBy::kNone) {
       grouper_.Add(call);
     } else {
-      calls_[call.record.device - kFirstDevice].push_back(ListCall(call));
+      calls_[call.record.device - kFirstDevice].push_back(ListCall(call, parties_));
       names_[call.record.device - kFirstDevice].Add(call.record.deviceName, call.day);
     }
   }
@@ -221,8 +221,13 @@ class HtmlWriter : public ReportWriter {
     AppendHtmlText(text, names.Several() ? std::to_string(record.device) + " " + Utf8From850(names.Text())
                                          : DeviceLabel(record.device, TextView(record.name)));
     text += "</h2>\n<table class=\"calls\">\n";
-    HeaderRow({{"LfdNr.", true}, {"Datum", false}, {"Uhrzeit", false}, {"Nummer", false},
-               {"Einh.", true}, {"Kosten (" + CurrencyText() + ")", true}, {"Länge", true}});
+    // With a phone book the party called stands beside the number.
+    const bool named = !options_.phoneBook.empty();
+    std::vector<std::pair<std::string, bool>> header{{"LfdNr.", true}, {"Datum", false}, {"Uhrzeit", false},
+                                                     {"Nummer", false}};
+    if (named) header.emplace_back("Name", false);
+    header.insert(header.end(), {{"Einh.", true}, {"Kosten (" + CurrencyText() + ")", true}, {"Länge", true}});
+    HeaderRow(header);
     text += "<tbody>\n";
     std::int64_t runningNumber = 1;
     for (const ListedCall& call : calls) {
@@ -232,7 +237,9 @@ class HtmlWriter : public ReportWriter {
       const std::string_view dateText(date, static_cast<std::size_t>(PutDate(date, TextView(call.date)) - date));
       constexpr std::size_t kRoom = 128 + kMaxIntText + 6 * sizeof date + kHtmlRoom<sizeof call.time.bytes> +
                                     kHtmlRoom<sizeof call.number.bytes> + kMaxIntText + kMaxDurationText;
-      char* p = row_.Room(kRoom + kMaxCentsText);
+      const char* const name = parties_.Name(call.party);
+      const std::string_view party = name != nullptr ? std::string_view(name) : std::string_view();
+      char* p = row_.Room(kRoom + kMaxCentsText + 20 + kHtmlRoom<1> * party.size());
       p = PutText(p, "<tr><td class=\"n\">");
       p = PutWhole(p, runningNumber++);
       p = PutText(p, "</td><td>");
@@ -241,6 +248,10 @@ class HtmlWriter : public ReportWriter {
       p = PutHtmlFrom850(p, call.time);
       p = PutText(p, "</td><td>");
       p = PutHtmlFrom850(p, call.number);
+      if (named) {
+        p = PutText(p, "</td><td>");
+        p = PutHtml(p, party);
+      }
       p = PutText(p, "</td><td class=\"n\">");
       p = PutInt(p, call.units, 0);
       p = PutText(p, "</td><td class=\"n\">");
@@ -251,7 +262,8 @@ class HtmlWriter : public ReportWriter {
       text += row_.Row(p);
       out_.Spill();
     }
-    text += "</tbody>\n<tfoot><tr><td colspan=\"4\">Summe (" + std::to_string(record.tally.calls) +
+    text += "</tbody>\n<tfoot><tr><td colspan=\"" + std::string(named ? "5" : "4") + "\">Summe (" +
+            std::to_string(record.tally.calls) +
             " Anrufe)</td>";
     Cell(text, std::to_string(record.tally.units), true);
     Cell(text, AmountText(record.tally.cents), true);
@@ -327,6 +339,7 @@ class HtmlWriter : public ReportWriter {
   Tally* monthTally_ = nullptr;  // months_[month_]
   RowBuffer row_;
   std::array<std::vector<ListedCall>, kDeviceSlots> calls_;
+  PartyList parties_;
   std::array<DeviceNames, kDeviceSlots> names_;
 };
 

@@ -3,7 +3,14 @@
 #include "report/dates.h"
 #include "report/title_block.h"
 
-ListedCall ListCall(const ReportCall& call) {
+std::uint32_t PartyList::Add(const char* party) {
+  if (party == nullptr) return 0;
+  const auto [found, added] = places_.emplace(party, static_cast<std::uint32_t>(names_.size() + 1));
+  if (added) names_.push_back(party);
+  return found->second;
+}
+
+ListedCall ListCall(const ReportCall& call, PartyList& parties) {
   ListedCall listed;
   listed.cents = call.cents;
   listed.duration = call.record.duration;
@@ -11,6 +18,7 @@ ListedCall ListCall(const ReportCall& call) {
   listed.date = call.record.date;
   listed.time = call.record.time;
   listed.number = call.record.number;
+  listed.party = parties.Add(call.party);
   return listed;
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "log/records.h"
@@ -20,10 +21,26 @@ struct ListedCall {
   FixedText<6> date;    // yymmdd as the log gives it
   FixedText<8> time;    // as the log gives it
   FixedText<16> number;
+  std::uint32_t party = 0;  // the call's party in its PartyList; 0: none
 };
 static_assert(sizeof(ListedCall) <= 56, "a listed call stays 56 bytes");
 
-ListedCall ListCall(const ReportCall& call);
+/// The parties named by the phone book, each held once: a listed call
+/// holds its party's place here, in the room its fields leave.
+class PartyList {
+ public:
+  /// The place of `party` (ReportCall::party); 0 for none.
+  std::uint32_t Add(const char* party);
+  /// The name at `place`, or null for 0.
+  const char* Name(std::uint32_t place) const { return place == 0 ? nullptr : names_[place - 1]; }
+
+ private:
+  std::vector<const char*> names_;
+  std::unordered_map<const char*, std::uint32_t> places_;
+};
+
+/// The call's fields; its party's place in `parties`.
+ListedCall ListCall(const ReportCall& call, PartyList& parties);
 
 /// The call's fields in a record, for the builders of listing lines.
 CallRecord RecordOf(const ListedCall& call);

@@ -53,7 +53,8 @@ TEST(ReportListedCallTest, KeepsTheFieldsOfItsLine) {
   record.duration = 40;
   record.units = 3;
   record.cost = 0.36;
-  const ListedCall listed = ListCall(ReportCall{record, 19950320, 39, "a.log", 2});
+  PartyList parties;
+  const ListedCall listed = ListCall(ReportCall{record, 19950320, 39, "a.log", 2}, parties);
   const CallRecord back = RecordOf(listed);
   EXPECT_EQ(listed.cents, 39);
   EXPECT_EQ(TextView(back.date), "950320");
@@ -62,6 +63,20 @@ TEST(ReportListedCallTest, KeepsTheFieldsOfItsLine) {
   EXPECT_EQ(back.duration, 40);
   EXPECT_EQ(back.units, 3);
   EXPECT_DOUBLE_EQ(back.cost, 0.39);
+  EXPECT_EQ(parties.Name(listed.party), nullptr);
+}
+
+TEST(ReportListedCallTest, EachPartyIsHeldOnce) {
+  CallRecord record;
+  const char* const oma = "Oma";
+  const char* const opa = "Opa";
+  PartyList parties;
+  const std::uint32_t first = ListCall(ReportCall{record, 0, 0, "", 1, oma}, parties).party;
+  const std::uint32_t second = ListCall(ReportCall{record, 0, 0, "", 2, opa}, parties).party;
+  EXPECT_EQ(ListCall(ReportCall{record, 0, 0, "", 3, oma}, parties).party, first);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(parties.Name(first), oma);
+  EXPECT_EQ(parties.Name(second), opa);
 }
 
 }  // namespace

@@ -211,7 +211,7 @@ struct OptionWords {
   std::string from, to, month, year, devices, number, groupBy, top, output, unitPrice, markup, title,
       mask;
   std::string format{kReportFormats.front().name}, currency = "DM";
-  std::string config;
+  std::string config, phoneBook;
   bool skipZero = false, legacy = false, strict = false, noConfig = false;
   std::vector<std::string> logs;
 };
@@ -266,6 +266,10 @@ void DeclareOptions(CLI::App& app, OptionWords& w) {
                "Text wie KOSTBUCH.TXT: Codepage 850, Zeilenende CR LF (nur --format text, DM)");
   app.add_flag("-s,--strict", w.strict, "die erste fehlerhafte Zeile beendet den Lauf (Exit-Status 1)");
   app.add_option("-o,--output", w.output, "in DATEI schreiben statt auf die Standardausgabe")
+      ->option_text("DATEI");
+  app.add_option("--phonebook", w.phoneBook,
+                 "die Gesprächspartner nach DATEI benennen (CSV \"Nummer,Name\", UTF-8; "
+                 "\"0621*\" benennt alle Nummern, die so beginnen)")
       ->option_text("DATEI");
   app.add_option("--config", w.config, "Vorgaben der Optionen aus DATEI lesen (siehe unten)")
       ->option_text("DATEI")
@@ -474,6 +478,7 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words, 
     return usage(message);
   options.period = PeriodOf(w);
   options.title = w.title;
+  options.phoneBook = w.phoneBook;
   options.today = today;
   return parsed;
 }

@@ -36,6 +36,7 @@ struct ReportOptions {
   Selection selection;
   PeriodKind period = PeriodKind::kNone;
   std::string title;     // --title; empty: the report's own
+  std::string phoneBook;  // --phonebook; empty: none
   int today = kNoDay;    // yyyymmdd: the day the report is made
 };
 

@@ -13,6 +13,7 @@
 #include "report/mask.h"
 #include "report/options.h"
 #include "report/output.h"
+#include "report/phone_book.h"
 #include "report/read_calls.h"
 #include "report/today.h"
 #include "report/writer.h"
@@ -49,6 +50,56 @@ void Warn(const BadLine& bad) {
   Tell(std::string(bad.log) + ":" + std::to_string(bad.line) + ": " + bad.reason);
 }
 
+// A settings file is a few lines: a larger one (or a device without end)
+// is refused rather than read into memory. A phone book is the user's own
+// and may be large, but still ends.
+constexpr std::size_t kMostSettingsBytes = 1 << 20;
+constexpr std::size_t kMostPhoneBookBytes = std::size_t{1} << 31;
+
+// The whole file, or that it does not exist (where `mayBeMissing`), or why
+// it cannot be read.
+SettingsRead ReadWholeFile(const std::string& path, std::size_t most, bool mayBeMissing) {
+  SettingsRead result;
+  FileHandle file;
+  if (const int error = OpenExactForReading(path, file); error != 0) {
+    if (mayBeMissing && IsNoSuchFile(error)) return result;
+    result.status = SettingsRead::Status::kError;
+    result.text = "kann nicht geöffnet werden: " + SystemErrorText(error);
+    return result;
+  }
+  result.status = SettingsRead::Status::kRead;
+  char buffer[8192];
+  while (true) {
+    const ReadResult read = ReadFromFile(file, buffer, sizeof buffer);
+    if (read.error != 0 || result.text.size() + read.bytes > most) {
+      result.status = SettingsRead::Status::kError;
+      result.text = read.error != 0 ? SystemErrorText(read.error) : "Datei ist zu groß";
+      break;
+    }
+    if (read.bytes == 0) break;
+    result.text.append(buffer, read.bytes);
+  }
+  CloseFile(file);
+  return result;
+}
+
+SettingsRead ReadSettingsFile(const std::string& path) {
+  return ReadWholeFile(path, kMostSettingsBytes, true);
+}
+
+// The phone book of --phonebook, or a message naming the file.
+std::optional<PhoneBook> LoadPhoneBook(const std::string& path, std::string& message) {
+  const SettingsRead read = ReadWholeFile(path, kMostPhoneBookBytes, false);
+  if (read.status == SettingsRead::Status::kError) {
+    message = path + ": " + read.text;
+    return std::nullopt;
+  }
+  std::string error;
+  std::optional<PhoneBook> book = PhoneBook::Parse(read.text, error);
+  if (!book) message = path + ":" + error;
+  return book;
+}
+
 int RunParsed(const ParsedCommandLine& parsed) {
   switch (parsed.action) {
     case ParsedCommandLine::Action::kPrint:
@@ -83,6 +134,17 @@ int RunParsed(const ParsedCommandLine& parsed) {
     }
   }
 
+  // The phone book before the output: a wrong one replaces no file.
+  std::optional<PhoneBook> phoneBook;
+  if (!options.phoneBook.empty()) {
+    std::string message;
+    phoneBook = LoadPhoneBook(options.phoneBook, message);
+    if (!phoneBook) {
+      Tell(message);
+      return kReportFileError;
+    }
+  }
+
   ReportOutput out;
   if (options.outputPath.empty()) {
     out.UseStandardOutput();
@@ -94,7 +156,13 @@ int RunParsed(const ParsedCommandLine& parsed) {
   const std::unique_ptr<ReportWriter> writer = MakeReportWriter(options, out);
   const Pricing pricing{options.currency, options.unitPrice, options.markup};
   MaskingSink masked(options.mask, *writer);
-  CallSink& sink = options.mask != 0 ? static_cast<CallSink&>(masked) : *writer;
+  CallSink& shown = options.mask != 0 ? static_cast<CallSink&>(masked) : *writer;
+  // Masked numbers are hidden from whoever reads the report: their names
+  // would tell what the digits do not.
+  const bool naming = phoneBook && options.mask == 0;
+  std::optional<NamingSink> named;
+  if (naming) named.emplace(*phoneBook, shown);
+  CallSink& sink = naming ? static_cast<CallSink&>(*named) : shown;
   const ReadingResult read =
       ReadCalls(options.logs, options.selection, pricing, options.strict, sink, Warn);
   if (read.outcome == ReadOutcome::kFileError) {
@@ -112,35 +180,6 @@ int RunParsed(const ParsedCommandLine& parsed) {
     return kReportFileError;
   }
   return kReportDone;
-}
-
-// A settings file is a few lines: a larger one (or a device without end)
-// is refused rather than read into memory.
-constexpr std::size_t kMostSettingsBytes = 1 << 20;
-
-SettingsRead ReadSettingsFile(const std::string& path) {
-  SettingsRead result;
-  FileHandle file;
-  if (const int error = OpenExactForReading(path, file); error != 0) {
-    if (IsNoSuchFile(error)) return result;
-    result.status = SettingsRead::Status::kError;
-    result.text = SystemErrorText(error);
-    return result;
-  }
-  result.status = SettingsRead::Status::kRead;
-  char buffer[8192];
-  while (true) {
-    const ReadResult read = ReadFromFile(file, buffer, sizeof buffer);
-    if (read.error != 0 || result.text.size() + read.bytes > kMostSettingsBytes) {
-      result.status = SettingsRead::Status::kError;
-      result.text = read.error != 0 ? SystemErrorText(read.error) : "Einstellungsdatei ist zu groß";
-      break;
-    }
-    if (read.bytes == 0) break;
-    result.text.append(buffer, read.bytes);
-  }
-  CloseFile(file);
-  return result;
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ class TextWriter : public ReportWriter {
     days_.Add(call.day);
     anyCall_ = true;
     if (!legacy_) {
-      listed_[slot].push_back(ListCall(call));
+      listed_[slot].push_back(ListCall(call, parties_));
       names_[slot].Add(record.deviceName, call.day);
       return;
     }
@@ -156,6 +156,13 @@ class TextWriter : public ReportWriter {
       lines_.LineWith([&](std::string& line) {
         AppendUnitsCallLine(line, runningNumber, RecordOf(call), call.cents);
       });
+      // The party called, under the number, within the line's width.
+      if (const char* party = parties_.Name(call.party)) {
+        lines_.LineWith([&](std::string& line) {
+          line.assign(kListingNumberColumn, ' ');
+          line += FittedCp850(party, kTextLineWidth - kListingNumberColumn);
+        });
+      }
       ++runningNumber;
     }
     lines_.Line(kSingleRule);
@@ -209,6 +216,7 @@ class TextWriter : public ReportWriter {
   std::array<std::vector<CallRecord>, kDeviceSlots> calls_;  // --legacy
   std::array<std::vector<ListedCall>, kDeviceSlots> listed_;
   std::array<DeviceNames, kDeviceSlots> names_;
+  PartyList parties_;
 };
 
 
@@ -232,9 +240,17 @@ void WriteTextGroups(const GroupTable& table, const ReportOptions& options, Repo
     lines.LineWith([&](std::string& line) {
       std::string key = row.key.empty() ? "(ohne Datum)" : row.key;
       if (!row.name.empty()) key += " " + row.name;
-      // Keys come from the log (code page 850) or are plain ASCII.
+      // Keys come from the log (code page 850) or are plain ASCII; a
+      // number's party from the phone book is cut to the key's column.
       const std::optional<std::string> bytes = Cp850FromUtf8(key);
-      AppendUnitsRow(line, std::string(kMargin) + (bytes ? *bytes : key), row.tally);
+      std::string shown = bytes ? *bytes : key;
+      if (table.by == GroupBy::kNumber && !row.name.empty()) {
+        const std::optional<std::string> number = Cp850FromUtf8(row.key);
+        shown = number ? *number : row.key;
+        const std::size_t room = kUnitsKeyEnd - kMargin.size();
+        if (shown.size() + 1 < room) shown += " " + FittedCp850(row.name, room - shown.size() - 1);
+      }
+      AppendUnitsRow(line, std::string(kMargin) + shown, row.tally);
     });
   }
   lines.Line(kSingleRule);
