@@ -10,6 +10,7 @@
 #include "report/dates.h"
 #include "report/fields.h"
 #include "report/groups.h"
+#include "report/kept_calls.h"
 #include "report/listed_calls.h"
 #include "report/rows.h"
 #include "report/title_block.h"
@@ -109,7 +110,9 @@ std::string DeviceLabel(int device, std::string_view name850) {
 class HtmlWriter : public ReportWriter {
  public:
   HtmlWriter(const ReportOptions& options, ReportOutput& out)
-      : options_(options), out_(out), grouper_(options.groupBy) {}
+      : options_(options), out_(out), grouper_(options.groupBy) {
+    grouper_.NameNumbers(options.names);
+  }
 
   void Call(const ReportCall& call) override {
     totals_.Add(call.record, call.cents);
@@ -125,7 +128,8 @@ class HtmlWriter : public ReportWriter {
     if (options_.groupBy != GroupBy::kNone) {
       grouper_.Add(call);
     } else {
-      calls_[call.record.device - kFirstDevice].push_back(ListCall(call, parties_));
+      calls_[call.record.device - kFirstDevice].Add(call.record, call.cents);
+      if (options_.names != nullptr) parties_[call.record.device - kFirstDevice].Add(call.party);
       names_[call.record.device - kFirstDevice].Add(call.record.deviceName, call.day);
     }
   }
@@ -133,11 +137,11 @@ class HtmlWriter : public ReportWriter {
 
   void Finish() override {
     std::string& text = out_.text();
+    const bool grouped = options_.groupBy != GroupBy::kNone;
+    GroupTable table;
+    if (grouped) table = grouper_.Table(options_.top);
     const TitleBlock block = MakeTitleBlock(
-        options_,
-        options_.groupBy != GroupBy::kNone ? GroupTableTitle(grouper_.Table(options_.top))
-                                           : std::string("Einzelverbindungsnachweis"),
-        days_);
+        options_, grouped ? GroupTableTitle(table) : std::string("Einzelverbindungsnachweis"), days_);
     text += "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n"
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
             "<title>";
@@ -152,8 +156,8 @@ class HtmlWriter : public ReportWriter {
       text += "</p>\n";
     }
     Charts();
-    if (options_.groupBy != GroupBy::kNone) {
-      Groups();
+    if (grouped) {
+      Groups(table);
     } else {
       for (int device = kFirstDevice; device <= kLastDevice; ++device) {
         const DeviceTotal* record = totals_.Find(device);
@@ -212,7 +216,7 @@ class HtmlWriter : public ReportWriter {
     text += "</tr></thead>\n";
   }
 
-  void DeviceTable(const DeviceTotal& record, const std::vector<ListedCall>& calls) {
+  void DeviceTable(const DeviceTotal& record, const KeptCalls& calls) {
     std::string& text = out_.text();
     text += "<h2>Gerät ";
     // A device whose calls carried several names shows each from the day
@@ -223,6 +227,7 @@ class HtmlWriter : public ReportWriter {
     text += "</h2>\n<table class=\"calls\">\n";
     // With a phone book the party called stands beside the number.
     const bool named = !options_.phoneBook.empty();
+    const PartyList& parties = parties_[record.device - kFirstDevice];
     std::vector<std::pair<std::string, bool>> header{{"LfdNr.", true}, {"Datum", false}, {"Uhrzeit", false},
                                                      {"Nummer", false}};
     if (named) header.emplace_back("Name", false);
@@ -230,14 +235,15 @@ class HtmlWriter : public ReportWriter {
     HeaderRow(header);
     text += "<tbody>\n";
     std::int64_t runningNumber = 1;
-    for (const ListedCall& call : calls) {
+    for (const KeptCall& kept : calls) {
+      const CallRecord call = kept.Record();
       // Each row built in place. Amounts and lengths are digits, '.', ':'
       // or '-': nothing in them is escaped.
       char date[8];
       const std::string_view dateText(date, static_cast<std::size_t>(PutDate(date, TextView(call.date)) - date));
       constexpr std::size_t kRoom = 128 + kMaxIntText + 6 * sizeof date + kHtmlRoom<sizeof call.time.bytes> +
                                     kHtmlRoom<sizeof call.number.bytes> + kMaxIntText + kMaxDurationText;
-      const char* const name = parties_.Name(call.party);
+      const char* const name = parties.At(static_cast<std::size_t>(runningNumber - 1));
       const std::string_view party = name != nullptr ? std::string_view(name) : std::string_view();
       char* p = row_.Room(kRoom + kMaxCentsText + 20 + kHtmlRoom<1> * party.size());
       p = PutText(p, "<tr><td class=\"n\">");
@@ -255,7 +261,7 @@ class HtmlWriter : public ReportWriter {
       p = PutText(p, "</td><td class=\"n\">");
       p = PutInt(p, call.units, 0);
       p = PutText(p, "</td><td class=\"n\">");
-      p = PutCents(p, call.cents);
+      p = PutCents(p, kept.Cents());
       p = PutText(p, "</td><td class=\"n\">");
       p = PutDuration(p, call.duration);
       p = PutText(p, "</td></tr>\n");
@@ -298,8 +304,7 @@ class HtmlWriter : public ReportWriter {
     text += "</tr></tfoot>\n</table>\n";
   }
 
-  void Groups() {
-    const GroupTable table = grouper_.Table(options_.top);
+  void Groups(const GroupTable& table) {
     std::string& text = out_.text();
     text += "<h2>";
     std::string title = table.top != 0 ? "Die " + std::to_string(table.top) + " teuersten: "
@@ -338,8 +343,8 @@ class HtmlWriter : public ReportWriter {
   int month_ = 0;
   Tally* monthTally_ = nullptr;  // months_[month_]
   RowBuffer row_;
-  std::array<std::vector<ListedCall>, kDeviceSlots> calls_;
-  PartyList parties_;
+  std::array<KeptCalls, kDeviceSlots> calls_;
+  std::array<PartyList, kDeviceSlots> parties_;  // with a phone book
   std::array<DeviceNames, kDeviceSlots> names_;
 };
 

@@ -3,36 +3,6 @@
 #include "report/dates.h"
 #include "report/title_block.h"
 
-std::uint32_t PartyList::Add(const char* party) {
-  if (party == nullptr) return 0;
-  const auto [found, added] = places_.emplace(party, static_cast<std::uint32_t>(names_.size() + 1));
-  if (added) names_.push_back(party);
-  return found->second;
-}
-
-ListedCall ListCall(const ReportCall& call, PartyList& parties) {
-  ListedCall listed;
-  listed.cents = call.cents;
-  listed.duration = call.record.duration;
-  listed.units = call.record.units;
-  listed.date = call.record.date;
-  listed.time = call.record.time;
-  listed.number = call.record.number;
-  listed.party = parties.Add(call.party);
-  return listed;
-}
-
-CallRecord RecordOf(const ListedCall& call) {
-  CallRecord record;
-  record.date = call.date;
-  record.time = call.time;
-  record.number = call.number;
-  record.duration = call.duration;
-  record.units = call.units;
-  record.cost = static_cast<double>(call.cents) / 100;
-  return record;
-}
-
 void DeviceNames::Add(const FixedText<30>& name, int day) {
   // Calls of one name come in runs: the latest name is compared first.
   if (!seen_.empty() && TextView(seen_[latest_].name) == TextView(name)) return;
@@ -58,4 +28,11 @@ std::string DeviceNames::Text() const {
     text += '"';
   }
   return text;
+}
+
+void PartyList::Add(const char* party) {
+  if (party == nullptr) return places_.push_back(0);
+  const auto [found, added] = known_.emplace(party, static_cast<std::uint32_t>(names_.size() + 1));
+  if (added) names_.push_back(party);
+  places_.push_back(found->second);
 }

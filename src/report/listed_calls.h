@@ -10,40 +10,8 @@
 #include "log/records.h"
 #include "report/read_calls.h"
 
-/// What the text and html reports keep of each call until the log is read:
-/// the fields of its listing line and no more, and each device's names.
-
-/// One call of a device's listing: half the bytes of its record.
-struct ListedCall {
-  std::int64_t cents = 0;
-  std::int32_t duration = 0;  // seconds
-  std::int32_t units = 0;
-  FixedText<6> date;    // yymmdd as the log gives it
-  FixedText<8> time;    // as the log gives it
-  FixedText<16> number;
-  std::uint32_t party = 0;  // the call's party in its PartyList; 0: none
-};
-static_assert(sizeof(ListedCall) <= 56, "a listed call stays 56 bytes");
-
-/// The parties named by the phone book, each held once: a listed call
-/// holds its party's place here, in the room its fields leave.
-class PartyList {
- public:
-  /// The place of `party` (ReportCall::party); 0 for none.
-  std::uint32_t Add(const char* party);
-  /// The name at `place`, or null for 0.
-  const char* Name(std::uint32_t place) const { return place == 0 ? nullptr : names_[place - 1]; }
-
- private:
-  std::vector<const char*> names_;
-  std::unordered_map<const char*, std::uint32_t> places_;
-};
-
-/// The call's fields; its party's place in `parties`.
-ListedCall ListCall(const ReportCall& call, PartyList& parties);
-
-/// The call's fields in a record, for the builders of listing lines.
-CallRecord RecordOf(const ListedCall& call);
+/// What the text and html reports keep of each device until the log is
+/// read besides its calls (kept_calls.h): the names its calls carried.
 
 /// The names a device's calls carried, each with the day it was first seen
 /// (kNoDay: a call without a date), in the order they were first seen.
@@ -65,6 +33,24 @@ class DeviceNames {
   };
   std::vector<Seen> seen_;
   std::size_t latest_ = 0;
+};
+
+/// The parties the phone book gives a device's kept calls, one for each
+/// call in the order they were kept: 4 bytes a call, each name held once
+/// (the book's own, ReportCall::party). Kept only with a phone book.
+class PartyList {
+ public:
+  void Add(const char* party);
+  /// The name of the `i`-th call, or null.
+  const char* At(std::size_t i) const {
+    const std::uint32_t place = i < places_.size() ? places_[i] : 0;
+    return place == 0 ? nullptr : names_[place - 1];
+  }
+
+ private:
+  std::vector<std::uint32_t> places_;  // 0: none, else a place in names_ plus 1
+  std::vector<const char*> names_;
+  std::unordered_map<const char*, std::uint32_t> known_;
 };
 
 #endif  // KOSTBUCH_REPORT_LISTED_CALLS_H_

@@ -44,39 +44,16 @@ TEST(ReportDeviceNamesTest, EachNameFromTheDayFirstSeen) {
   }
 }
 
-TEST(ReportListedCallTest, KeepsTheFieldsOfItsLine) {
-  CallRecord record;
-  record.device = 24;
-  SetText(record.date, "950320");
-  SetText(record.time, "09:00:00");
-  SetText(record.number, "0612345678901234");
-  record.duration = 40;
-  record.units = 3;
-  record.cost = 0.36;
-  PartyList parties;
-  const ListedCall listed = ListCall(ReportCall{record, 19950320, 39, "a.log", 2}, parties);
-  const CallRecord back = RecordOf(listed);
-  EXPECT_EQ(listed.cents, 39);
-  EXPECT_EQ(TextView(back.date), "950320");
-  EXPECT_EQ(TextView(back.time), "09:00:00");
-  EXPECT_EQ(TextView(back.number), "0612345678901234");
-  EXPECT_EQ(back.duration, 40);
-  EXPECT_EQ(back.units, 3);
-  EXPECT_DOUBLE_EQ(back.cost, 0.39);
-  EXPECT_EQ(parties.Name(listed.party), nullptr);
-}
-
-TEST(ReportListedCallTest, EachPartyIsHeldOnce) {
-  CallRecord record;
+TEST(ReportPartyListTest, EachCallHasItsPartyAndEachNameIsHeldOnce) {
   const char* const oma = "Oma";
   const char* const opa = "Opa";
   PartyList parties;
-  const std::uint32_t first = ListCall(ReportCall{record, 0, 0, "", 1, oma}, parties).party;
-  const std::uint32_t second = ListCall(ReportCall{record, 0, 0, "", 2, opa}, parties).party;
-  EXPECT_EQ(ListCall(ReportCall{record, 0, 0, "", 3, oma}, parties).party, first);
-  EXPECT_NE(first, second);
-  EXPECT_EQ(parties.Name(first), oma);
-  EXPECT_EQ(parties.Name(second), opa);
+  for (const char* party : {oma, static_cast<const char*>(nullptr), opa, oma}) parties.Add(party);
+  EXPECT_EQ(parties.At(0), oma);
+  EXPECT_EQ(parties.At(1), nullptr);
+  EXPECT_EQ(parties.At(2), opa);
+  EXPECT_EQ(parties.At(3), oma);
+  EXPECT_EQ(parties.At(4), nullptr);
 }
 
 }  // namespace

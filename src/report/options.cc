@@ -293,18 +293,80 @@ struct Message {
   std::string text;
 };
 
+// The message for a word that names no row of `rows`, with the names there
+// are: "unbekannte Gruppe: x (device, number, month, day)".
+template <typename Rows, typename Field>
+Message UnknownName(std::string_view option, std::string_view what, const std::string& word,
+                    const Rows& rows, Field name) {
+  return Message(option, std::string(what) + ": " + word + " (" + Join(rows, name) + ")");
+}
+
+// The options that take an amount: places behind the comma, the largest
+// value in those places, and the message for a word that is none.
+struct AmountWord {
+  std::string OptionWords::*word;
+  std::string_view option;
+  int places;
+  std::int64_t most;
+  std::string_view wrong;
+  std::string_view example;
+  void (*store)(ReportOptions& options, std::int64_t value);
+};
+
+const AmountWord kAmountWords[] = {
+    // Up to a hundredth of a cent, up to 1000 a unit.
+    {&OptionWords::unitPrice, "--unit-price", 4, 10'000'000, "ungültiger Betrag", "z. B. 0,06",
+     [](ReportOptions& options, std::int64_t value) { options.unitPrice = value; }},
+    // Up to a hundredth of a percent, up to 1000 %.
+    {&OptionWords::markup, "--markup", 2, 100'000, "ungültiger Aufschlag", "Prozent, z. B. 10",
+     [](ReportOptions& options, std::int64_t value) {
+       options.markup = static_cast<std::int32_t>(value);
+     }},
+};
+
+// The options that take a day, and the end of the range each sets.
+struct DayWord {
+  std::string OptionWords::*word;
+  std::string_view option;
+  int Selection::*day;
+};
+
+const DayWord kDayWords[] = {
+    {&OptionWords::from, "--from", &Selection::firstDay},
+    {&OptionWords::to, "--to", &Selection::lastDay},
+};
+
+// The options that take a month or a year, which narrow the range of days.
+struct PeriodWord {
+  std::string OptionWords::*word;
+  std::string_view option;
+  std::string_view wrong;
+  std::string_view forms;
+  std::optional<DayRange> (*parse)(std::string_view text, int today);
+};
+
+const PeriodWord kPeriodWords[] = {
+    {&OptionWords::month, "--month", "ungültiger Monat", "JJJJ-MM, last oder this", ParseMonthOption},
+    {&OptionWords::year, "--year", "ungültiges Jahr", "JJJJ, last oder this", ParseYearOption},
+};
+
+// "ungültiger Monat bei --month: 1995-13 (JJJJ-MM, last oder this)".
+Message WrongWord(std::string_view option, std::string_view wrong, const std::string& word,
+                  std::string_view forms) {
+  return Message(option, std::string(wrong) + " bei " + std::string(option) + ": " + word + " (" +
+                             std::string(forms) + ")");
+}
+
 // The words of the report's form: format, grouping, currency and costs.
 Message TakeReportWords(const OptionWords& w, ReportOptions& options) {
   options.format = FindReportFormat(w.format);
   if (options.format == nullptr)
-    return Message("--format", "unbekanntes Format: " + w.format + " (" +
-                   Join(kReportFormats, &ReportFormat::name) + ")");
+    return UnknownName("--format", "unbekanntes Format", w.format, kReportFormats, &ReportFormat::name);
 
   if (!w.groupBy.empty()) {
     const std::optional<GroupBy> value = FromName(kGroupKeys, w.groupBy);
     if (!value)
-      return Message("--group-by", "unbekannte Gruppe: " + w.groupBy + " (" +
-                     Join(kGroupKeys, &Named<GroupBy>::name) + ")");
+      return UnknownName("--group-by", "unbekannte Gruppe", w.groupBy, kGroupKeys, &Named<GroupBy>::name);
     options.groupBy = *value;
   }
   if (!w.top.empty()) {
@@ -321,21 +383,15 @@ Message TakeReportWords(const OptionWords& w, ReportOptions& options) {
 
   const std::optional<Currency> currencyValue = FromName(kCurrencies, w.currency);
   if (!currencyValue)
-    return Message("--currency", "unbekannte Währung: " + w.currency + " (" +
-                   Join(kCurrencies, &Named<Currency>::name) + ")");
+    return UnknownName("--currency", "unbekannte Währung", w.currency, kCurrencies, &Named<Currency>::name);
   options.currency = *currencyValue;
 
-  if (!w.unitPrice.empty()) {
-    // Up to a hundredth of a cent, up to 1000 a unit.
-    const std::optional<std::int64_t> price = ParseDecimal(w.unitPrice, 4, 10'000'000);
-    if (!price) return Message("--unit-price", "ungültiger Betrag bei --unit-price: " + w.unitPrice + " (z. B. 0,06)");
-    options.unitPrice = *price;
-  }
-  if (!w.markup.empty()) {
-    // Up to a hundredth of a percent, up to 1000 %.
-    const std::optional<std::int64_t> percent = ParseDecimal(w.markup, 2, 100'000);
-    if (!percent) return Message("--markup", "ungültiger Aufschlag bei --markup: " + w.markup + " (Prozent, z. B. 10)");
-    options.markup = static_cast<std::int32_t>(*percent);
+  for (const AmountWord& amount : kAmountWords) {
+    const std::string& word = w.*amount.word;
+    if (word.empty()) continue;
+    const std::optional<std::int64_t> value = ParseDecimal(word, amount.places, amount.most);
+    if (!value) return WrongWord(amount.option, amount.wrong, word, amount.example);
+    amount.store(options, *value);
   }
   if (w.legacy && (options.unitPrice >= 0 || options.markup != 0))
     return Message("--legacy", "--legacy zeigt die Kosten des Logs: ohne --unit-price und --markup");
@@ -360,37 +416,27 @@ Message TakeReportWords(const OptionWords& w, ReportOptions& options) {
 // The words that select calls; "last" and "this" count from `today`.
 Message TakeSelectionWords(const OptionWords& w, int today, Selection& selection) {
   selection.skipZero = w.skipZero;
-  if (!w.from.empty()) {
-    const std::optional<int> day = ParseDateOption(w.from);
-    if (!day) return Message("--from", "ungültiges Datum bei --from: " + w.from + " (JJJJ-MM-TT oder tt.mm.jj)");
-    selection.firstDay = *day;
-    selection.datesLimited = true;
-  }
-  if (!w.to.empty()) {
-    const std::optional<int> day = ParseDateOption(w.to);
-    if (!day) return Message("--to", "ungültiges Datum bei --to: " + w.to + " (JJJJ-MM-TT oder tt.mm.jj)");
-    selection.lastDay = *day;
+  for (const DayWord& dayWord : kDayWords) {
+    const std::string& word = w.*dayWord.word;
+    if (word.empty()) continue;
+    const std::optional<int> day = ParseDateOption(word);
+    if (!day) return WrongWord(dayWord.option, "ungültiges Datum", word, "JJJJ-MM-TT oder tt.mm.jj");
+    selection.*dayWord.day = *day;
     selection.datesLimited = true;
   }
   if (!w.from.empty() && !w.to.empty() && selection.firstDay > selection.lastDay)
     return Message("--to", "--from " + w.from + " liegt nach --to " + w.to);
-  if (!w.month.empty()) {
-    const std::optional<DayRange> range = ParseMonthOption(w.month, today);
-    if (!range) return Message("--month", "ungültiger Monat bei --month: " + w.month + " (JJJJ-MM, last oder this)");
-    selection.firstDay = std::max(selection.firstDay, range->first);
-    selection.lastDay = std::min(selection.lastDay, range->last);
-    selection.datesLimited = true;
-  }
-  if (!w.year.empty()) {
-    const std::optional<DayRange> range = ParseYearOption(w.year, today);
-    if (!range) return Message("--year", "ungültiges Jahr bei --year: " + w.year + " (JJJJ, last oder this)");
+  for (const PeriodWord& period : kPeriodWords) {
+    const std::string& word = w.*period.word;
+    if (word.empty()) continue;
+    const std::optional<DayRange> range = period.parse(word, today);
+    if (!range) return WrongWord(period.option, period.wrong, word, period.forms);
     selection.firstDay = std::max(selection.firstDay, range->first);
     selection.lastDay = std::min(selection.lastDay, range->last);
     selection.datesLimited = true;
   }
   if (!w.devices.empty() && !ParseDevices(w.devices, selection.devices))
-    return Message("--device", "ungültige Geräte bei --device: " + w.devices + " (" + DeviceRange(" bis ") +
-                   ", mit Komma getrennt)");
+    return WrongWord("--device", "ungültige Geräte", w.devices, DeviceRange(" bis ") + ", mit Komma getrennt");
   if (!w.number.empty()) {
     const std::optional<std::string> prefix = Cp850FromUtf8(w.number);
     // A prefix that code page 850 cannot hold is kept as typed: it matches

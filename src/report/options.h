@@ -15,6 +15,8 @@
 /// checked and turned into the values the run needs. Help, version and
 /// every message are German. Pure: nothing is printed here.
 
+class PhoneBook;
+
 enum class GroupBy { kNone, kDevice, kNumber, kMonth, kDay };
 enum class Currency { kDM, kEUR };
 /// How the dates of the report were chosen, for the period its head names.
@@ -37,6 +39,9 @@ struct ReportOptions {
   PeriodKind period = PeriodKind::kNone;
   std::string title;     // --title; empty: the report's own
   std::string phoneBook;  // --phonebook; empty: none
+  // The phone book read for the run when it names the parties (not with
+  // --mask); null: none. Set by the run, never by the command line.
+  const PhoneBook* names = nullptr;
   int today = kNoDay;    // yyyymmdd: the day the report is made
 };
 

@@ -153,13 +153,15 @@ int RunParsed(const ParsedCommandLine& parsed) {
     return kReportFileError;
   }
 
-  const std::unique_ptr<ReportWriter> writer = MakeReportWriter(options, out);
-  const Pricing pricing{options.currency, options.unitPrice, options.markup};
-  MaskingSink masked(options.mask, *writer);
-  CallSink& shown = options.mask != 0 ? static_cast<CallSink&>(masked) : *writer;
   // Masked numbers are hidden from whoever reads the report: their names
   // would tell what the digits do not.
   const bool naming = phoneBook && options.mask == 0;
+  ReportOptions run = options;
+  if (naming) run.names = &*phoneBook;
+  const std::unique_ptr<ReportWriter> writer = MakeReportWriter(run, out);
+  const Pricing pricing{options.currency, options.unitPrice, options.markup};
+  MaskingSink masked(options.mask, *writer);
+  CallSink& shown = options.mask != 0 ? static_cast<CallSink&>(masked) : *writer;
   std::optional<NamingSink> named;
   if (naming) named.emplace(*phoneBook, shown);
   CallSink& sink = naming ? static_cast<CallSink&>(*named) : shown;

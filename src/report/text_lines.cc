@@ -88,7 +88,7 @@ void AppendUnitsRow(std::string& out, std::string_view key, const Tally& tally) 
 }
 
 std::string FittedCp850(std::string_view utf8, std::size_t columns) {
-  std::string text = Cp850FromUtf8Line(utf8, true).value_or(std::string());
+  std::string text = Cp850FromUtf8(utf8, Utf8To850::kRepairedLogLine).value_or(std::string());
   if (text.size() > columns) {
     text.resize(columns < 3 ? columns : columns - 3);
     text.append(std::min<std::size_t>(columns, 3), '.');

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/cp850.h"
+#include "report/kept_calls.h"
 #include "report/listed_calls.h"
 #include "report/text_lines.h"
 #include "report/title_block.h"
@@ -89,11 +90,12 @@ void TitleHead(TextLines& lines, const TitleBlock& block) {
 class TextWriter : public ReportWriter {
  public:
   TextWriter(const ReportOptions& options, ReportOutput& out)
-      : options_(options), selection_(options.selection), legacy_(options.legacy), lines_(options, out) {}
+      : options_(options), selection_(options.selection), legacy_(options.legacy), lines_(options, out),
+        named_(options.names != nullptr) {}
 
   // With --legacy the costs and their sums are the statement's own,
-  // unrounded, and each call is kept whole for it; else each call shows its
-  // amount, the sums add them up, and only the fields of its line are kept.
+  // unrounded, and each call keeps its logged cost; else each call shows its
+  // amount and the sums add them up.
   void Call(const ReportCall& call) override {
     const CallRecord& record = call.record;
     const int slot = record.device - kFirstDevice;
@@ -102,7 +104,8 @@ class TextWriter : public ReportWriter {
     days_.Add(call.day);
     anyCall_ = true;
     if (!legacy_) {
-      listed_[slot].push_back(ListCall(call, parties_));
+      calls_[slot].Add(record, call.cents);
+      if (named_) parties_[slot].Add(call.party);
       names_[slot].Add(record.deviceName, call.day);
       return;
     }
@@ -111,7 +114,7 @@ class TextWriter : public ReportWriter {
     device.totalCost += record.cost;
     device.totalDuration += record.duration;
     device.callCount += 1;
-    calls_[slot].push_back(record);
+    calls_[slot].Add(record, KeptCall::CostBits(record.cost));
   }
   void SkippedZero(std::uint8_t device) override { Seen(device); }
 
@@ -131,9 +134,7 @@ class TextWriter : public ReportWriter {
       if (seen_[slot]) records[slot] = &records_[slot];
     ComposeStatement(
         lines_, records,
-        [this](const DeviceRecord& record) -> const std::vector<CallRecord>& {
-          return calls_[record.device - kFirstDevice];
-        },
+        [this](const DeviceRecord& record) { return KeptRecords(calls_[record.device - kFirstDevice]); },
         AddedTotals(records));
   }
 
@@ -152,12 +153,12 @@ class TextWriter : public ReportWriter {
     lines_.ColumnHeader(kUnitsListingHeader);
     lines_.Line(kSingleRule);
     std::uint32_t runningNumber = 1;
-    for (const ListedCall& call : listed_[slot]) {
+    for (const KeptCall& call : calls_[slot]) {
       lines_.LineWith([&](std::string& line) {
-        AppendUnitsCallLine(line, runningNumber, RecordOf(call), call.cents);
+        AppendUnitsCallLine(line, runningNumber, call.Record(), call.Cents());
       });
       // The party called, under the number, within the line's width.
-      if (const char* party = parties_.Name(call.party)) {
+      if (const char* party = parties_[slot].At(runningNumber - 1)) {
         lines_.LineWith([&](std::string& line) {
           line.assign(kListingNumberColumn, ' ');
           line += FittedCp850(party, kTextLineWidth - kListingNumberColumn);
@@ -213,10 +214,10 @@ class TextWriter : public ReportWriter {
   std::array<DeviceRecord, kDeviceSlots> records_{};
   std::array<bool, kDeviceSlots> seen_{};
   std::array<Tally, kDeviceSlots> tallies_{};
-  std::array<std::vector<CallRecord>, kDeviceSlots> calls_;  // --legacy
-  std::array<std::vector<ListedCall>, kDeviceSlots> listed_;
+  std::array<KeptCalls, kDeviceSlots> calls_;
   std::array<DeviceNames, kDeviceSlots> names_;
-  PartyList parties_;
+  bool named_;
+  std::array<PartyList, kDeviceSlots> parties_;
 };
 
 
