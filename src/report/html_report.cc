@@ -177,7 +177,13 @@ class HtmlWriter : public ReportWriter {
     std::string& text = out_.text();
     text += "<h1>";
     AppendHtmlText(text, ValidUtf8(block.title));
-    text += "</h1>\n<p class=\"period\">Zeitraum: ";
+    text += "</h1>\n";
+    if (!block.subject.empty()) {
+      text += "<p class=\"subject\">";
+      AppendHtmlText(text, ValidUtf8(block.subject));
+      text += "</p>\n";
+    }
+    text += "<p class=\"period\">Zeitraum: ";
     AppendHtmlText(text, block.period);
     text += "</p>\n<p class=\"selection\">";
     std::string line;

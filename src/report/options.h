@@ -19,6 +19,8 @@ class PhoneBook;
 
 enum class GroupBy { kNone, kDevice, kNumber, kMonth, kDay };
 enum class Currency { kDM, kEUR };
+/// --split: one report per device, per month, or per device and month.
+enum class SplitBy { kNone, kDevice, kMonth, kDeviceMonth };
 /// How the dates of the report were chosen, for the period its head names.
 enum class PeriodKind { kNone, kMonth, kYear, kRange };
 
@@ -42,6 +44,12 @@ struct ReportOptions {
   // The phone book read for the run when it names the parties (not with
   // --mask); null: none. Set by the run, never by the command line.
   const PhoneBook* names = nullptr;
+  SplitBy split = SplitBy::kNone;  // with it, outputPath is the template of the files
+  // One report of a split: its device (0: all) and that device's latest
+  // name (code page 850), its month (yyyymm; 0: all).
+  int splitDevice = 0;
+  std::string splitName;
+  int splitMonth = 0;
   int today = kNoDay;    // yyyymmdd: the day the report is made
 };
 

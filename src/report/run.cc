@@ -15,6 +15,7 @@
 #include "report/output.h"
 #include "report/phone_book.h"
 #include "report/read_calls.h"
+#include "report/split.h"
 #include "report/today.h"
 #include "report/writer.h"
 
@@ -100,6 +101,64 @@ std::optional<PhoneBook> LoadPhoneBook(const std::string& path, std::string& mes
   return book;
 }
 
+// The report would be renamed over a log it reads: refused before any
+// file is touched. Standard input ("-") is the file it is redirected from.
+int RefuseLogAsOutput(const ReportOptions& options, const std::string& path) {
+  if (path.empty()) return kReportDone;
+  for (const std::string& log : options.logs) {
+    if (log == "-" ? IsStandardInputFile(path) : SameExactFile(log, path)) {
+      Tell(path + ": ist eine der Logdateien und wird nicht ersetzt");
+      return kReportFileError;
+    }
+  }
+  return kReportDone;
+}
+
+// The outcome of a reading that did not get through, or kReportDone.
+int ReadingFailed(const ReadingResult& read) {
+  if (read.outcome == ReadOutcome::kFileError) {
+    Tell(read.error);
+    return kReportFileError;
+  }
+  if (read.outcome == ReadOutcome::kStrictStop) return kReportBadLine;
+  return kReportDone;
+}
+
+// --split: the logs read once, every report kept until they are; then the
+// files are checked, and only then written, one after the other, each
+// complete or not at all.
+int RunSplit(const ReportOptions& options) {
+  SplitReports reports(options);
+  MaskingSink masked(options.mask, reports);
+  CallSink& shown = options.mask != 0 ? static_cast<CallSink&>(masked) : reports;
+  std::optional<NamingSink> named;
+  if (options.names != nullptr) named.emplace(*options.names, shown);
+  CallSink& sink = options.names != nullptr ? static_cast<CallSink&>(*named) : shown;
+  const Pricing pricing{options.currency, options.unitPrice, options.markup};
+  const ReadingResult read = ReadCalls(options.logs, options.selection, pricing, options.strict, sink, Warn);
+  if (const int code = ReadingFailed(read); code != kReportDone) return code;
+  if (const std::string clash = reports.Plan(); !clash.empty()) {
+    Tell(clash);
+    Tell("\"kostbuch-report --help\" zeigt alle Optionen.");
+    return kReportUsage;
+  }
+  const std::vector<SplitReports::File> files = reports.Files();
+  for (const SplitReports::File& file : files)
+    if (const int code = RefuseLogAsOutput(options, file.path); code != kReportDone) return code;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    bool opening = false;
+    if (const int error = reports.Write(i, opening); error != 0) {
+      if (opening) {
+        Tell(files[i].path + ": kann nicht geschrieben werden: " + SystemErrorText(error));
+      } else {
+        TellWriteError(files[i].path, error);
+      }
+      return kReportFileError;
+    }
+  }
+  return kReportDone;
+}
+
 int RunParsed(const ParsedCommandLine& parsed) {
   switch (parsed.action) {
     case ParsedCommandLine::Action::kPrint:
@@ -123,17 +182,6 @@ int RunParsed(const ParsedCommandLine& parsed) {
     return kReportUsage;
   }
 
-  // The report would be renamed over a log it reads: refused before any
-  // file is touched. Standard input ("-") is the file it is redirected from.
-  for (const std::string& log : options.logs) {
-    if (options.outputPath.empty()) break;
-    if (log == "-" ? IsStandardInputFile(options.outputPath)
-                   : SameExactFile(log, options.outputPath)) {
-      Tell(options.outputPath + ": ist eine der Logdateien und wird nicht ersetzt");
-      return kReportFileError;
-    }
-  }
-
   // The phone book before the output: a wrong one replaces no file.
   std::optional<PhoneBook> phoneBook;
   if (!options.phoneBook.empty()) {
@@ -144,6 +192,14 @@ int RunParsed(const ParsedCommandLine& parsed) {
       return kReportFileError;
     }
   }
+  // Masked numbers are hidden from whoever reads the report: their names
+  // would tell what the digits do not.
+  const bool naming = phoneBook && options.mask == 0;
+  ReportOptions run = options;
+  if (naming) run.names = &*phoneBook;
+
+  if (options.split != SplitBy::kNone) return RunSplit(run);
+  if (const int code = RefuseLogAsOutput(options, options.outputPath); code != kReportDone) return code;
 
   ReportOutput out;
   if (options.outputPath.empty()) {
@@ -153,11 +209,6 @@ int RunParsed(const ParsedCommandLine& parsed) {
     return kReportFileError;
   }
 
-  // Masked numbers are hidden from whoever reads the report: their names
-  // would tell what the digits do not.
-  const bool naming = phoneBook && options.mask == 0;
-  ReportOptions run = options;
-  if (naming) run.names = &*phoneBook;
   const std::unique_ptr<ReportWriter> writer = MakeReportWriter(run, out);
   const Pricing pricing{options.currency, options.unitPrice, options.markup};
   MaskingSink masked(options.mask, *writer);
@@ -167,14 +218,9 @@ int RunParsed(const ParsedCommandLine& parsed) {
   CallSink& sink = naming ? static_cast<CallSink&>(*named) : shown;
   const ReadingResult read =
       ReadCalls(options.logs, options.selection, pricing, options.strict, sink, Warn);
-  if (read.outcome == ReadOutcome::kFileError) {
+  if (const int code = ReadingFailed(read); code != kReportDone) {
     out.Abandon();
-    Tell(read.error);
-    return kReportFileError;
-  }
-  if (read.outcome == ReadOutcome::kStrictStop) {
-    out.Abandon();
-    return kReportBadLine;
+    return code;
   }
   writer->Finish();
   if (const int error = out.Finish(); error != 0) {

@@ -54,7 +54,9 @@ class TextLines : public StatementSink<TextLines> {
   void HeadLine(std::string_view utf8) {
     std::string& text = out_.text();
     if (!utf8.empty()) text += kMargin;
-    text += utf8;
+    // A device's name in the head comes from the log: its control bytes
+    // are shown, never sent.
+    AppendVisible(text, utf8);
     text += '\n';
   }
   void ColumnHeader(std::string_view header) {
