@@ -399,6 +399,9 @@ Message TakeReportWords(const OptionWords& w, ReportOptions& options) {
     if (!value) return WrongWord(amount.option, amount.wrong, word, amount.example);
     amount.store(options, *value);
   }
+  if (options.format->needsFile && w.output.empty())
+    return Message("--format", "--format " + std::string(options.format->name) +
+                                   " schreibt eine Datei: mit -o DATEI");
   if (w.legacy && (options.unitPrice >= 0 || options.markup != 0))
     return Message("--legacy", "--legacy zeigt die Kosten des Logs: ohne --unit-price und --markup");
   if (!w.mask.empty()) {

@@ -223,6 +223,11 @@ int RunParsed(const ParsedCommandLine& parsed) {
     return code;
   }
   writer->Finish();
+  if (!out.failure().empty()) {
+    out.Abandon();
+    Tell(options.outputPath + ": " + out.failure());
+    return kReportFileError;
+  }
   if (const int error = out.Finish(); error != 0) {
     TellWriteError(options.outputPath.empty() ? "Standardausgabe" : options.outputPath, error);
     return kReportFileError;
