@@ -1,9 +1,12 @@
 #include "report/text_report.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
 #include "platform/cp850.h"
+#include "report/fields.h"
+#include "report/rows.h"
 #include "report/text_lines.h"
 #include "report/title_block.h"
 #include "report/totals.h"
@@ -17,26 +20,25 @@
 namespace {
 
 // The statement's lines, composed in code page 850, leave as the options
-// ask.
+// ask. They are written in place into one block of rows, which goes out
+// as a whole.
 class TextLines : public StatementSink<TextLines> {
  public:
   TextLines(const ReportOptions& options, ReportOutput& out)
-      : legacy_(options.legacy), euro_(options.currency == Currency::kEUR), out_(out) {}
+      : legacy_(options.legacy), euro_(options.currency == Currency::kEUR), rows_(out) {}
 
   void Line(std::string_view line) {
-    std::string& text = out_.text();
+    char* p = rows_.Room(kMaxVisibleFrom850 * line.size() + 2);
     if (legacy_) {
-      text.append(line);
-      text += "\r\n";
+      p = PutText(p, line);
+      *p++ = '\r';
     } else {
       // The log's control bytes are shown, never sent: an ESC from a
       // log clears no screen.
-      utf8_.clear();
-      AppendUtf8From850(utf8_, line);
-      AppendVisible(text, utf8_);
-      text += '\n';
+      p = PutVisibleFrom850(p, line);
     }
-    out_.Spill();
+    *p++ = '\n';
+    rows_.Add(p);
   }
   template <typename Build>
   void LineWith(Build&& build) {
@@ -44,17 +46,30 @@ class TextLines : public StatementSink<TextLines> {
     build(line_);
     Line(line_);
   }
-  char* CallLineRoom() { return callLine_; }
-  void EndCallLine(char* end) { Line(std::string_view(callLine_, static_cast<std::size_t>(end - callLine_))); }
-  // A column header with the currency's name; "Kosten(EUR)" takes one of
-  // the two blanks behind "Kosten(DM)", so the columns stay.
+  // The statement's call line is written in the block itself, where
+  // --legacy takes it as it stands.
+  char* CallLineRoom() { return legacy_ ? rows_.Room(kCallLineRoom + 2) : callLine_; }
+  void EndCallLine(char* end) {
+    if (!legacy_) return Line(std::string_view(callLine_, static_cast<std::size_t>(end - callLine_)));
+    *end++ = '\r';
+    *end++ = '\n';
+    rows_.Add(end);
+  }
+  // A call line with units and its amount in cents.
+  void UnitsCallLine(std::uint32_t runningNumber, const CallRecord& call, std::int64_t cents) {
+    Line(std::string_view(callLine_, static_cast<std::size_t>(
+                                         PutUnitsCallLine(callLine_, runningNumber, call, cents) - callLine_)));
+  }
   // A line in UTF-8 behind the margin, for the head of the report.
   void HeadLine(std::string_view utf8) {
-    std::string& text = out_.text();
-    if (!utf8.empty()) text += kMargin;
-    text += utf8;
-    text += '\n';
+    char* p = rows_.Room(kMargin.size() + utf8.size() + 1);
+    if (!utf8.empty()) p = PutText(p, kMargin);
+    p = PutText(p, utf8);
+    *p++ = '\n';
+    rows_.Add(p);
   }
+  // A column header with the currency's name; "Kosten(EUR)" takes one of
+  // the two blanks behind "Kosten(DM)", so the columns stay.
   void ColumnHeader(std::string_view header) {
     if (!euro_) return Line(header);
     std::string text(header);
@@ -62,14 +77,17 @@ class TextLines : public StatementSink<TextLines> {
     if (at != std::string::npos) text.replace(at, 12, "Kosten(EUR) ");
     Line(text);
   }
+  // Writes the lines kept out; the last call of a writer.
+  void Flush() { rows_.Flush(); }
 
  private:
+  static constexpr std::size_t kLineRoom = std::max(kCallLineRoom, kUnitsCallLineRoom);
+
   bool legacy_;
   bool euro_;
-  ReportOutput& out_;
+  RowBlock rows_;
   std::string line_;
-  std::string utf8_;
-  char callLine_[kCallLineRoom];
+  char callLine_[kLineRoom];
 };
 
 // The line of a report that selected no call, ahead of its empty tables.
@@ -117,6 +135,7 @@ class TextWriter : public ReportWriter {
       for (int slot = 0; slot < kDeviceSlots; ++slot)
         if (seen_[slot]) Section(slot);
       Summary();
+      lines_.Flush();
       return;
     }
     // The statement itself, its costs and sums unrounded.
@@ -129,6 +148,7 @@ class TextWriter : public ReportWriter {
           return calls_[record.device - kFirstDevice];
         },
         AddedTotals(records));
+    lines_.Flush();
   }
 
  private:
@@ -142,7 +162,7 @@ class TextWriter : public ReportWriter {
     for (const CallRecord& call : calls_[slot]) {
       // The cost held is the call's amount to the cent.
       const auto cents = static_cast<std::int64_t>(call.cost * 100 + (call.cost < 0 ? -0.5 : 0.5));
-      lines_.LineWith([&](std::string& line) { AppendUnitsCallLine(line, runningNumber, call, cents); });
+      lines_.UnitsCallLine(runningNumber, call, cents);
       ++runningNumber;
     }
     lines_.Line(kSingleRule);
@@ -225,4 +245,5 @@ void WriteTextGroups(const GroupTable& table, const ReportOptions& options, Repo
   lines.Line(kSingleRule);
   lines.LineWith([&](std::string& line) { AppendUnitsRow(line, "    Summe:", table.total); });
   lines.Line(kDoubleRule);
+  lines.Flush();
 }
