@@ -39,7 +39,7 @@ fi
 if [ "${BENCH_NO_BUILD:-0}" != 1 ]; then
   echo "building $build/kostbuch (Release) ..."
   mkdir -p "$build"
-  if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKOSTBUCH_TESTS=OFF &&
+  if ! { cmake --preset release -B "$build" &&
          cmake --build "$build" -j2 --target kostbuch; } >"$build/bench-build.log" 2>&1; then
     tail -n 40 "$build/bench-build.log"
     echo "build failed (full output in $build/bench-build.log)" >&2

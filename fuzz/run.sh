@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang++ (build-fuzz/) and runs each for
-# the given number of seconds; exits non-zero when one of them finds a crash,
-# a sanitizer report, a hang or a broken property.
+# Builds the libFuzzer targets (the fuzz preset: clang++, build-fuzz/) and
+# runs each for the given number of seconds; exits non-zero when one of them
+# finds a crash, a sanitizer report, a hang or a broken property.
 #
 #   fuzz/run.sh 30                  every target, 30 s each
 #   fuzz/run.sh 600 statement       one target (line, parse_call, statement,
@@ -30,8 +30,8 @@ targets=("$@")
 "$root/scripts/setup.sh" test >/dev/null
 
 mkdir -p "$build"
-if ! { cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++ &&
-       cmake --build "$build" -j2; } >"$build/build.log" 2>&1; then
+if ! { cmake -S "$root" --preset fuzz -B "$build" &&
+       cmake --build "$build" -j2 --target fuzzers; } >"$build/build.log" 2>&1; then
   tail -n 40 "$build/build.log"
   echo "fuzz build failed (full output in $build/build.log)" >&2
   exit 2

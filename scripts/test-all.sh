@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the Linux suite, the same suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer, a short run of each fuzz
-# target, and the Windows program's suite under wine.
+# target, and the Windows program's suite under wine. Each stage builds with
+# the CMake preset of its name (CMakePresets.json).
 #   scripts/test-all.sh [linux] [asan] [fuzz] [windows]   (default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,9 +14,9 @@ for stage in "${stages[@]}"; do
   echo "=== $stage"
   case "$stage" in
     linux)
-      cmake -S . -B build
-      cmake --build build -j2
-      ctest --test-dir build --output-on-failure -j2
+      cmake --preset linux
+      cmake --build --preset linux
+      ctest --preset linux
       ;;
     asan)
       cmake --preset asan

@@ -21,7 +21,7 @@ done
   exit 1
 }
 
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+cmake --preset windows -B "$build"
 
 # The same prefix as the toolchain file's emulator uses; console programs
 # need no display, and Mono and Gecko are not wanted.

@@ -37,9 +37,9 @@ void ResetSignals() {
 
 enum class Reading { kMore, kEnded, kSilent };
 
-Reading ReadSome(int fd, std::string& out, int wait_millis) {
+Reading ReadSome(int fd, std::string& out, int waitMillis) {
   pollfd p{fd, POLLIN, 0};
-  int ready = poll(&p, 1, wait_millis);
+  int ready = poll(&p, 1, waitMillis);
   if (ready < 0 && errno == EINTR) return Reading::kMore;
   if (ready == 0) return Reading::kSilent;
   if (ready < 0) return Reading::kEnded;
@@ -55,35 +55,35 @@ Reading ReadSome(int fd, std::string& out, int wait_millis) {
 
 ChildRun RunInChild(const std::function<void()>& body,
                     const std::optional<std::string>& input) {
-  int out_pipe[2];
-  if (pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
+  int outPipe[2];
+  if (pipe(outPipe) != 0) throw std::runtime_error("pipe failed");
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     ResetSignals();
-    close(out_pipe[0]);
+    close(outPipe[0]);
     if (input) {
-      int in_pipe[2];
-      if (pipe(in_pipe) != 0) _exit(120);
-      WriteAllTo(in_pipe[1], *input);
-      close(in_pipe[1]);
-      dup2(in_pipe[0], STDIN_FILENO);
-      close(in_pipe[0]);
+      int inPipe[2];
+      if (pipe(inPipe) != 0) _exit(120);
+      WriteAllTo(inPipe[1], *input);
+      close(inPipe[1]);
+      dup2(inPipe[0], STDIN_FILENO);
+      close(inPipe[0]);
     } else {
       close(STDIN_FILENO);
     }
-    dup2(out_pipe[1], STDOUT_FILENO);
-    close(out_pipe[1]);
+    dup2(outPipe[1], STDOUT_FILENO);
+    close(outPipe[1]);
     body();
     _exit(0);
   }
-  close(out_pipe[1]);
+  close(outPipe[1]);
   ChildRun run;
   Reading reading;
   do {
-    reading = ReadSome(out_pipe[0], run.output, kSafetyMillis);
+    reading = ReadSome(outPipe[0], run.output, kSafetyMillis);
   } while (reading == Reading::kMore);
-  close(out_pipe[0]);
+  close(outPipe[0]);
   if (reading == Reading::kSilent) kill(pid, SIGKILL);
   while (waitpid(pid, &run.status, 0) < 0 && errno == EINTR) {
   }
@@ -154,9 +154,9 @@ bool ReadUntil(PtyChild& child, std::string_view text) {
 }
 
 bool AwaitSingleKeyMode(PtyChild& child) {
-  auto give_up = std::chrono::steady_clock::now() +
+  auto giveUp = std::chrono::steady_clock::now() +
                  std::chrono::milliseconds(kSafetyMillis);
-  while (std::chrono::steady_clock::now() < give_up) {
+  while (std::chrono::steady_clock::now() < giveUp) {
     termios now = CurrentSettings(child);
     if ((now.c_lflag & (ICANON | ECHO)) == 0) return true;
     if (waitpid(child.pid, &child.status, WNOHANG) == child.pid) {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "kostbuch/command_line.h"
+#include "kostbuch/path_text.h"
 #include "program_runner.h"
 
 namespace {
@@ -164,20 +164,6 @@ TEST_F(FilesTest, WildcardsPassTheExistenceTest) {
   EXPECT_EQ(r.output,
             std::string(kBanner) + Fatal(code, "Fehler beim \x99" "ffnen von *.LOG ! Abbruch"));
   EXPECT_EQ(r.exitCode, ShellExitCode(code));
-}
-
-TEST(CommandLineUnitTest, UpperCaseTouchesOnlyAsciiLetters) {
-  EXPECT_EQ(UpperCase("/ic:\\logs\\x.log"), "/IC:\\LOGS\\X.LOG");
-  EXPECT_EQ(UpperCase("b\x81ro \x84z09"), "B\x81RO \x84Z09");
-}
-
-TEST(CommandLineUnitTest, DirectoryPartEndsAtTheLastSeparator) {
-  EXPECT_EQ(DirectoryPart("kostbuch"), "");
-  EXPECT_EQ(DirectoryPart("/usr/bin/kostbuch"), "/usr/bin/");
-  EXPECT_EQ(DirectoryPart("C:\\TEL\\KOSTBUCH.EXE"), "C:\\TEL\\");
-  EXPECT_EQ(DirectoryPart("C:KOSTBUCH.EXE"), "C:");
-  EXPECT_EQ(DirectoryPart(std::string(100, 'd') + "/k"),
-            std::string(100, 'd') + "/");  // never cut
 }
 
 }  // namespace

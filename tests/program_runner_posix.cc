@@ -36,18 +36,18 @@ TempDirs g_temp_dirs;
 ProgramResult RunProgram(const std::vector<std::string>& args,
                          std::string_view keys, const std::string& workDir) {
   signal(SIGPIPE, SIG_IGN);
-  int in_pipe[2], out_pipe[2];
-  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0)
+  int inPipe[2], outPipe[2];
+  if (pipe(inPipe) != 0 || pipe(outPipe) != 0)
     throw std::runtime_error("pipe failed");
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    dup2(in_pipe[0], 0);
-    dup2(out_pipe[1], 1);
-    close(in_pipe[0]);
-    close(in_pipe[1]);
-    close(out_pipe[0]);
-    close(out_pipe[1]);
+    dup2(inPipe[0], 0);
+    dup2(outPipe[1], 1);
+    close(inPipe[0]);
+    close(inPipe[1]);
+    close(outPipe[0]);
+    close(outPipe[1]);
     if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(126);
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -55,37 +55,37 @@ ProgramResult RunProgram(const std::vector<std::string>& args,
     execv(argv[0], argv.data());
     _exit(127);
   }
-  close(in_pipe[0]);
-  close(out_pipe[1]);
+  close(inPipe[0]);
+  close(outPipe[1]);
   // Feed the keys and collect the output together, so neither side blocks.
   std::size_t fed = 0;
-  int in_fd = in_pipe[1];
+  int inFd = inPipe[1];
   if (keys.empty()) {
-    close(in_fd);
-    in_fd = -1;
+    close(inFd);
+    inFd = -1;
   } else {
-    fcntl(in_fd, F_SETFL, O_NONBLOCK);
+    fcntl(inFd, F_SETFL, O_NONBLOCK);
   }
   ProgramResult result;
   char buf[65536];
   for (;;) {
-    pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {in_fd, POLLOUT, 0}};
-    int n = poll(fds, in_fd >= 0 ? 2 : 1, -1);
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {inFd, POLLOUT, 0}};
+    int n = poll(fds, inFd >= 0 ? 2 : 1, -1);
     if (n < 0) {
       if (errno == EINTR) continue;
       break;
     }
-    if (in_fd >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
-      ssize_t w = write(in_fd, keys.data() + fed, keys.size() - fed);
+    if (inFd >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
+      ssize_t w = write(inFd, keys.data() + fed, keys.size() - fed);
       if (w > 0) fed += static_cast<std::size_t>(w);
       if (w < 0 && errno != EAGAIN) fed = keys.size();
       if (fed == keys.size()) {
-        close(in_fd);
-        in_fd = -1;
+        close(inFd);
+        inFd = -1;
       }
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-      ssize_t r = read(out_pipe[0], buf, sizeof buf);
+      ssize_t r = read(outPipe[0], buf, sizeof buf);
       if (r > 0) {
         result.output.append(buf, static_cast<std::size_t>(r));
       } else if (r == 0 || errno != EINTR) {
@@ -93,8 +93,8 @@ ProgramResult RunProgram(const std::vector<std::string>& args,
       }
     }
   }
-  if (in_fd >= 0) close(in_fd);
-  close(out_pipe[0]);
+  if (inFd >= 0) close(inFd);
+  close(outPipe[0]);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

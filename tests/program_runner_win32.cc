@@ -92,12 +92,12 @@ DWORD DeathTestParent() {
 // So that the child finds the directories its parent made, they are named
 // after the parent process, the test and their order within the test.
 std::wstring TempDirName() {
-  static std::map<std::string, unsigned> made_in_test;
+  static std::map<std::string, unsigned> madeInTest;
   std::string test = "-";
   if (const testing::TestInfo* info =
           testing::UnitTest::GetInstance()->current_test_info())
     test = std::string(info->test_suite_name()) + "." + info->name();
-  unsigned order = ++made_in_test[test];
+  unsigned order = ++madeInTest[test];
   DWORD parent = DeathTestParent();
   DWORD owner = parent != 0 ? parent : GetCurrentProcessId();
   wchar_t hash[16];
@@ -112,74 +112,74 @@ std::wstring TempDirName() {
 ProgramResult RunProgram(const std::vector<std::string>& args,
                          std::string_view keys, const std::string& workDir) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  Handle in_read, in_write, out_read, out_write;
-  if (!CreatePipe(&in_read.value, &in_write.value, &inherit, 0) ||
-      !CreatePipe(&out_read.value, &out_write.value, &inherit, 0))
+  Handle inRead, inWrite, outRead, outWrite;
+  if (!CreatePipe(&inRead.value, &inWrite.value, &inherit, 0) ||
+      !CreatePipe(&outRead.value, &outWrite.value, &inherit, 0))
     throw std::runtime_error("CreatePipe failed");
   // Only the child's ends are inherited, or the pipes would never close.
-  SetHandleInformation(in_write.value, HANDLE_FLAG_INHERIT, 0);
-  SetHandleInformation(out_read.value, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(inWrite.value, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(outRead.value, HANDLE_FLAG_INHERIT, 0);
 
   std::wstring application = Wide(args.at(0));
-  std::wstring command_line;
+  std::wstring commandLine;
   for (const std::string& arg : args) {
-    if (!command_line.empty()) command_line += L' ';
-    AppendQuoted(command_line, Wide(arg));
+    if (!commandLine.empty()) commandLine += L' ';
+    AppendQuoted(commandLine, Wide(arg));
   }
   std::wstring directory = Wide(workDir);
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = in_read.value;
-  startup.hStdOutput = out_write.value;
+  startup.hStdInput = inRead.value;
+  startup.hStdOutput = outWrite.value;
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION process{};
   // The program's own name is passed as it stands, so a copy without ".exe"
   // runs too; no console of its own, as a user's would be a real one.
-  if (!CreateProcessW(application.c_str(), command_line.data(), nullptr,
+  if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr,
                       nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
                       directory.empty() ? nullptr : directory.c_str(),
                       &startup, &process))
     throw std::runtime_error("CreateProcess failed for " + args.at(0) +
                              ": error " + std::to_string(GetLastError()));
-  Handle process_handle{process.hProcess};
+  Handle processHandle{process.hProcess};
   CloseHandle(process.hThread);
-  in_read.Close();
-  out_write.Close();
+  inRead.Close();
+  outWrite.Close();
 
   // The keys go in from a thread of their own, so that neither side blocks.
-  HANDLE keys_pipe = in_write.value;
-  std::string key_bytes(keys);
-  std::thread feeder([keys_pipe, &key_bytes] {
+  HANDLE keysPipe = inWrite.value;
+  std::string keyBytes(keys);
+  std::thread feeder([keysPipe, &keyBytes] {
     std::size_t fed = 0;
-    while (fed < key_bytes.size()) {
+    while (fed < keyBytes.size()) {
       DWORD written = 0;
-      DWORD size = static_cast<DWORD>(key_bytes.size() - fed);
-      if (!WriteFile(keys_pipe, key_bytes.data() + fed, size, &written,
+      DWORD size = static_cast<DWORD>(keyBytes.size() - fed);
+      if (!WriteFile(keysPipe, keyBytes.data() + fed, size, &written,
                      nullptr))
         break;
       fed += written;
     }
-    CloseHandle(keys_pipe);
+    CloseHandle(keysPipe);
   });
-  in_write.value = nullptr;  // the feeder closes it
+  inWrite.value = nullptr;  // the feeder closes it
 
   ProgramResult result;
   char buffer[65536];
   for (;;) {
     DWORD got = 0;
-    if (!ReadFile(out_read.value, buffer, sizeof buffer, &got, nullptr) ||
+    if (!ReadFile(outRead.value, buffer, sizeof buffer, &got, nullptr) ||
         got == 0) {
       if (GetLastError() == ERROR_MORE_DATA) continue;
       break;
     }
     result.output.append(buffer, got);
   }
-  WaitForSingleObject(process_handle.value, INFINITE);
+  WaitForSingleObject(processHandle.value, INFINITE);
   feeder.join();
   DWORD code = 0;
-  GetExitCodeProcess(process_handle.value, &code);
+  GetExitCodeProcess(processHandle.value, &code);
   result.exitCode = static_cast<int>(code);
   return result;
 }
@@ -220,10 +220,10 @@ std::string MakeTempDir() {
     throw std::runtime_error("GetTempPath failed");
   // The long form, as the system reports the path of a program started in it.
   std::wstring base(temp, length);
-  wchar_t long_form[MAX_PATH + 1];
-  DWORD long_length = GetLongPathNameW(base.c_str(), long_form, MAX_PATH + 1);
-  if (long_length > 0 && long_length <= MAX_PATH)
-    base.assign(long_form, long_length);
+  wchar_t longForm[MAX_PATH + 1];
+  DWORD longLength = GetLongPathNameW(base.c_str(), longForm, MAX_PATH + 1);
+  if (longLength > 0 && longLength <= MAX_PATH)
+    base.assign(longForm, longLength);
   std::wstring dir = base + TempDirName();
   if (DeathTestParent() != 0) {
     // The parent made it and removes it; the child only uses it.

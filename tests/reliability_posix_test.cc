@@ -53,11 +53,11 @@ TEST(ClosedDescriptorTest, NoFileTakesThePlaceOfAStandardStream) {
   // first block of reading is still to come.
   const std::string log = CallLine(31) + CallLines(4000);
   WriteFileBytes(dir + "/LOG.LOG", log);
-  const ProgramResult open_run = RunKostbuch({"/ILOG.LOG", "/OOPEN.TXT"}, "", dir);
-  ASSERT_EQ(open_run.exitCode, 0);
-  ASSERT_NE(open_run.output.find("Fehlerhafte Zeile"), std::string::npos);
+  const ProgramResult openRun = RunKostbuch({"/ILOG.LOG", "/OOPEN.TXT"}, "", dir);
+  ASSERT_EQ(openRun.exitCode, 0);
+  ASSERT_NE(openRun.output.find("Fehlerhafte Zeile"), std::string::npos);
   const std::string statement = ReadFileBytes(dir + "/OPEN.TXT");
-  std::string console = open_run.output;
+  std::string console = openRun.output;
   console.replace(console.find("OPEN.TXT"), 8, "OUT.TXT");
 
   struct Case {
@@ -131,11 +131,11 @@ bool ReadUntil(int fd, std::string& output, const std::string& text) {
   return true;
 }
 
-// Fills the pipe behind `write_end` to the last byte without blocking, so
+// Fills the pipe behind `writeEnd` to the last byte without blocking, so
 // that the child's next console write waits. A descriptor of its own is
 // opened for that: O_NONBLOCK on a shared one would reach the child too.
-bool FillPipe(int write_end) {
-  const int fd = open(("/proc/self/fd/" + std::to_string(write_end)).c_str(),
+bool FillPipe(int writeEnd) {
+  const int fd = open(("/proc/self/fd/" + std::to_string(writeEnd)).c_str(),
                       O_WRONLY | O_NONBLOCK);
   if (fd < 0) return false;
   const std::string block(4096, 'x');
@@ -190,8 +190,8 @@ TEST(SignalWhileWritingTest, OldStatementStaysAndNoTemporaryFileIsLeft) {
   // SIGKILL leaves nothing only where the file has no name until the end.
   std::vector<int> signals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM};
   if (TakesUnnamedFiles(dir)) signals.push_back(SIGKILL);
-  for (const int signal_number : signals) {
-    SCOPED_TRACE(strsignal(signal_number));
+  for (const int signalNumber : signals) {
+    SCOPED_TRACE(strsignal(signalNumber));
     // A busy machine may let the program finish before the pipe is full:
     // that run proves nothing and is made again.
     for (int attempt = 1;; ++attempt) {
@@ -234,13 +234,13 @@ TEST(SignalWhileWritingTest, OldStatementStaysAndNoTemporaryFileIsLeft) {
       }
       EXPECT_GT(written, 0);
 
-      kill(pid, signal_number);
+      kill(pid, signalNumber);
       int status = 0;
       while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
       }
       close(out[0]);
       close(out[1]);
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
       EXPECT_EQ(ReadFileBytes(dir + "/OUT.TXT").substr(0, 100), kOldStatement);
       EXPECT_EQ(Entries(dir), (std::set<std::string>{"LOG.LOG", "OUT.TXT"}));
       break;

@@ -248,6 +248,109 @@ TEST(ReportEndToEndTest, PeriodsCountFromSourceDateEpoch) {
   }
 }
 
+// --mask hides the last digits in every format and groups the shortened
+// numbers; --number still chooses by the whole number.
+TEST(ReportEndToEndTest, MaskHidesTheLastDigits) {
+  const std::string dir = MakeTempDir();
+  WriteFileBytes(dir + "/mask.log",
+                 Lines({"01.03.95 08:05:00   21 'Flur' '0612345678', 4 Einheiten, 0,48, Dauer 00:03:12 " + kMarker,
+                        "02.03.95 09:00:00   21 'Flur' '0612345699', 1 Einheiten, 0,12, Dauer 00:00:40 " + kMarker,
+                        "03.03.95 10:00:00   22 'Fax' '0891', 2 Einheiten, 0,24, Dauer 00:01:00 " + kMarker}));
+  const std::string ruleEq = kRuleEq + "\n";
+  const std::string ruleMinus = kRuleMinus + "\n";
+  const Case cases[] = {
+      {"grouped by number, two numbers become one",
+       {"-f", "csv", "-g", "number", "--mask", "2", "mask.log"},
+       "number,calls,cost,currency,seconds,length,units\r\n"
+       "06123456xx,2,0.60,DM,232,00:03:52,5\r\n"
+       "08xx,1,0.24,DM,60,00:01:00,2\r\n", 0, ""},
+      {"chosen by the whole number",
+       {"-f", "jsonl", "--mask=2", "-n", "061234567", "mask.log"},
+       "{\"device\":21,\"device_name\":\"Flur\",\"date\":\"1995-03-01\",\"time\":\"08:05:00\","
+       "\"number\":\"06123456xx\",\"cost\":0.48,\"currency\":\"DM\",\"seconds\":192,"
+       "\"length\":\"00:03:12\",\"log\":\"mask.log\",\"line\":1,\"units\":4}\n", 0, ""},
+      {"the listing and its head",
+       {"--mask", "9", "-d", "22", "mask.log"},
+       "    Einzelverbindungsnachweis\n"
+       "    Zeitraum: 03.03.1995 bis 03.03.1995\n"
+       "    Ger\xC3\xA4te: 22\n"
+       "    Nummern ohne die letzten 9 Ziffern\n"
+       "    Erstellt am 05.01.1996\n\n"
+       "    Ger\xC3\xA4t: 22 \"Fax\"\n" + ruleEq +
+           "    LfdNr. Datum     Uhrzeit   Nummer          Einh. Kosten(DM)  L\xC3\xA4nge\n" +
+           ruleMinus + "        1  03.03.95  10:00:00  xxxx                2     0.24   00:01:00\n" +
+           ruleMinus + "    Summe: (1 Anrufe)                              2     0.24   00:01:00\n" +
+           ruleEq + "\n" + "    Gesamt\xC3\xBC" "bersicht\n" + ruleEq +
+           "    Nummer  Ger\xC3\xA4t                     Einh. Anrufe  Kosten(DM)  L\xC3\xA4nge\n" +
+           ruleMinus + "      22    Fax                           2     1       0.24   00:01:00\n" +
+           ruleMinus + "    Summe:                                2     1       0.24   00:01:00\n" +
+           ruleEq + kClosing + "\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReportRun run = RunReportProgram(c.args, dir);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+  // No format lets a hidden digit through.
+  for (const char* format : {"html", "json", "csv"}) {
+    SCOPED_TRACE(format);
+    const ReportRun run = RunReportProgram({"-f", format, "--mask", "2", "mask.log"}, dir);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("06123456xx"), std::string::npos);
+    for (const char* whole : {"0612345678", "0612345699", "0891"})
+      EXPECT_EQ(run.out.find(whole), std::string::npos) << whole;
+  }
+}
+
+// A tenant change inside a month: the listing names both tenants from the
+// day each was first seen; csv keeps each call's own name.
+TEST(ReportEndToEndTest, RenameInsideAMonth) {
+  const std::string dir = MakeTempDir();
+  WriteFileBytes(dir + "/rename.log",
+                 Lines({"10.03.95 08:05:00   24 'Zi.4 J\x84ger' '0612345678', 4 Einheiten, 0,48, Dauer 00:03:12 " + kMarker,
+                        "20.03.95 09:00:00   24 'Zi.4 Nowak' '0612', 1 Einheiten, 0,12, Dauer 00:00:40 " + kMarker,
+                        "25.03.95 10:00:00   24 'Zi.4 Nowak' '0891', 2 Einheiten, 0,24, Dauer 00:01:00 " + kMarker}));
+  const std::string ruleEq = kRuleEq + "\n";
+  const std::string ruleMinus = kRuleMinus + "\n";
+  const Case cases[] = {
+      {"text names both",
+       {"-m", "1995-03", "rename.log"},
+       "    Einzelverbindungsnachweis\n    Zeitraum: M\xC3\xA4rz 1995\n    Erstellt am 05.01.1996\n\n"
+       "    Ger\xC3\xA4t: 24 \"Zi.4 J\xC3\xA4ger\", ab 20.03.1995 \"Zi.4 Nowak\"\n" + ruleEq +
+           "    LfdNr. Datum     Uhrzeit   Nummer          Einh. Kosten(DM)  L\xC3\xA4nge\n" + ruleMinus +
+           "        1  10.03.95  08:05:00  0612345678          4     0.48   00:03:12\n"
+           "        2  20.03.95  09:00:00  0612                1     0.12   00:00:40\n"
+           "        3  25.03.95  10:00:00  0891                2     0.24   00:01:00\n" + ruleMinus +
+           "    Summe: (3 Anrufe)                              7     0.84   00:04:52\n" + ruleEq + "\n" +
+           "    Gesamt\xC3\xBC" "bersicht\n" + ruleEq +
+           "    Nummer  Ger\xC3\xA4t                     Einh. Anrufe  Kosten(DM)  L\xC3\xA4nge\n" + ruleMinus +
+           "      24    Zi.4 Nowak                    7     3       0.84   00:04:52\n" + ruleMinus +
+           "    Summe:                                7     3       0.84   00:04:52\n" + ruleEq + kClosing + "\n",
+       0, ""},
+      {"csv keeps each call's name",
+       {"-f", "csv", "--to", "1995-03-20", "rename.log"},
+       kCsvHeader + "24,Zi.4 J\xC3\xA4ger,1995-03-10,08:05:00,0612345678,0.48,DM,192,00:03:12,rename.log,1,4\r\n"
+                    "24,Zi.4 Nowak,1995-03-20,09:00:00,0612,0.12,DM,40,00:00:40,rename.log,2,1\r\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReportRun run = RunReportProgram(c.args, dir);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, c.out);
+  }
+  // The html's section heading says the same.
+  const ReportRun html = RunReportProgram({"-f", "html", "rename.log"}, dir);
+  EXPECT_NE(html.out.find("<h2>Ger\xC3\xA4t 24 &quot;Zi.4 J\xC3\xA4ger&quot;, ab 20.03.1995 &quot;Zi.4 Nowak&quot;</h2>"),
+            std::string::npos);
+  // From the change on, only the new name.
+  const ReportRun after = RunReportProgram({"--from", "1995-03-20", "rename.log"}, dir);
+  EXPECT_NE(after.out.find("    Ger\xC3\xA4t: 24 \"Zi.4 Nowak\"\n"), std::string::npos);
+  EXPECT_EQ(after.out.find("J\xC3\xA4ger"), std::string::npos);
+}
+
 TEST(ReportEndToEndTest, ReadsStandardInputAndLogsInOrder) {
   const std::string dir = WriteCallsLog();
   const std::string second = "05.05.95 10:00:00   22 'Fax' '0891', 1 Einheiten, 0,12, Dauer 00:00:30 " + kMarker;
@@ -269,7 +372,7 @@ TEST(ReportEndToEndTest, ReadsStandardInputAndLogsInOrder) {
 }
 
 TEST(ReportEndToEndTest, LongLinesAreReadWhole) {
-  // A call line of 400 bytes: the drop-in cuts it at 255 and loses the
+  // A call line of 400 bytes: kostbuch cuts it at 255 and loses the
   // marker; the report takes the whole line as one call.
   const std::string dir = MakeTempDir();
   std::string line = "06.06.95 10:00:00   21 'Telefon' '0612', 1 Einheiten, 0,12, Dauer 00:00:30 " +

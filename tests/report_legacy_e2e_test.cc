@@ -1,4 +1,4 @@
-// The report's --legacy text against the statement the drop-in writes from
+// The report's --legacy text against the statement kostbuch writes from
 // the same log: byte for byte, also with /DZ against --skip-zero.
 
 #include <gtest/gtest.h>
@@ -34,15 +34,15 @@ void ExpectSameStatement(const LegacyCase& c) {
   WriteFileBytes(dir + "/LOG.LOG", c.log);
   for (const bool skipZero : {false, true}) {
     SCOPED_TRACE(skipZero ? "/DZ" : "all calls");
-    // A new statement each time: the drop-in asks before replacing one.
+    // A new statement each time: kostbuch asks before replacing one.
     const std::string out = skipZero ? "OUTDZ.TXT" : "OUT.TXT";
-    std::vector<std::string> dropIn = {"/ILOG.LOG", "/O" + out};
+    std::vector<std::string> kostbuchArguments = {"/ILOG.LOG", "/O" + out};
     std::vector<std::string> report = {"--legacy", "LOG.LOG"};
     if (skipZero) {
-      dropIn.push_back("/DZ");
+      kostbuchArguments.push_back("/DZ");
       report.push_back("--skip-zero");
     }
-    const ProgramResult original = RunKostbuch(dropIn, {}, dir);
+    const ProgramResult original = RunKostbuch(kostbuchArguments, {}, dir);
     ASSERT_EQ(original.exitCode, 0) << original.output;
     const std::string statement = ReadFileBytes(dir + "/" + out);
     ASSERT_FALSE(statement.empty());
@@ -52,7 +52,7 @@ void ExpectSameStatement(const LegacyCase& c) {
   }
 }
 
-TEST(ReportLegacyTest, SameBytesAsTheDropIn) {
+TEST(ReportLegacyTest, SameBytesAsKostbuch) {
   const LegacyCase cases[] = {
       {"an empty log", ""},
       {"devices out of order, a device with only a free call, bad lines",

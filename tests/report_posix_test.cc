@@ -32,7 +32,7 @@ TEST(ReportPathsTest, PathsAreTakenAsWritten) {
   const std::string dir = MakeTempDir();
   WriteFileBytes(dir + "/calls.log", kCall);
   WriteFileBytes(dir + "/out.csv", "old\n");
-  // The drop-in would take "out.csv" for "Out.CSV" and "calls.log" for
+  // kostbuch would take "out.csv" for "Out.CSV" and "calls.log" for
   // "CALLS.LOG"; the report takes the names as they stand.
   ReportRun run = RunReportProgram({"-f", "csv", "-o", "Out.CSV", "calls.log"}, dir);
   EXPECT_EQ(run.exitCode, 0);

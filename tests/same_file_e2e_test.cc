@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "program_runner.h"
-#include "kostbuch/command_line.h"
+#include "kostbuch/path_text.h"
 
 namespace {
 
@@ -17,9 +17,9 @@ const std::string kLog =
     "15.03.95 14:22:10   21 'Telefon Flur' '0123456789', 3 Einheiten, 0,36, "
     "Dauer 00:02:15 Gespr\x84" "chsende\r\n";
 
-std::string SameFileEnd(const std::string& statement_path) {
+std::string SameFileEnd(const std::string& statementPath) {
   return "\a\aFehler: 1003\r\nLogdatei und Statistikdatei sind dieselbe Datei: " +
-         statement_path + " ! Abbruch\r\nBitter weiter mit Taste...\r\n";
+         statementPath + " ! Abbruch\r\nBitter weiter mit Taste...\r\n";
 }
 
 TEST(SameFileTest, LogNamedAsItsOwnStatementEndsTheRunAtOnce) {

@@ -18,13 +18,13 @@ namespace {
 constexpr char kPrompt[] = "Weiter mit Taste...";
 
 // The program with `arguments` in a terminal whose locale is `lang`; as a
-// shell's foreground job when `as_job`.
+// shell's foreground job when `asJob`.
 PtyChild StartInTerminal(const std::vector<std::string>& arguments,
-                         const char* lang = "C.UTF-8", bool as_job = false) {
+                         const char* lang = "C.UTF-8", bool asJob = false) {
   const std::string program = KostbuchPath();
   std::vector<std::string> words = {program};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  return StartInPty([&words, lang, as_job] {
+  return StartInPty([&words, lang, asJob] {
     setenv("LANG", lang, 1);
     unsetenv("LC_ALL");
     unsetenv("LC_CTYPE");
@@ -36,7 +36,7 @@ PtyChild StartInTerminal(const std::vector<std::string>& arguments,
       execv(argv[0], argv.data());
       return 127;
     };
-    return as_job ? RunAsForegroundJob(run) : run();
+    return asJob ? RunAsForegroundJob(run) : run();
   });
 }
 
@@ -47,19 +47,19 @@ TEST(TerminalTest, ReadsOneKeyWithoutEnterAndRestoresTheTerminal) {
   PtyChild child = StartHelpInTerminal();
   ASSERT_TRUE(ReadUntil(child, kPrompt)) << child.output;
   ASSERT_TRUE(AwaitSingleKeyMode(child));
-  const std::size_t prompt_end = child.output.size();
+  const std::size_t promptEnd = child.output.size();
   SendToTerminal(child, "x");  // no Enter
   int status = FinishChild(child);
   ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_TRUE(SameSettings(child.final, child.initial));
-  EXPECT_EQ(child.output.find('x', prompt_end), std::string::npos)
+  EXPECT_EQ(child.output.find('x', promptEnd), std::string::npos)
       << "the key was echoed";
   // Code page 850 text arrives as UTF-8: 0x9A is U+00DC.
-  const std::string help_line =
+  const std::string helpLine =
       "\xC3\x9C"
       "bergehe";
-  EXPECT_NE(child.output.find(help_line), std::string::npos) << child.output;
+  EXPECT_NE(child.output.find(helpLine), std::string::npos) << child.output;
   EXPECT_EQ(child.output.find('\x9A'), std::string::npos);
 }
 

@@ -32,8 +32,8 @@ TEST(WindowsEndToEndTest, UmlautsOnTheCommandLineNameTheirFiles) {
   const std::string dir = MakeTempDir();
   // Made through the wide API as "Büro.log"; named on the command line in
   // code page 850 and lower case.
-  std::wstring wide_dir(dir.begin(), dir.end());
-  HANDLE made = CreateFileW((wide_dir + L"\\B\u00fcro.log").c_str(),
+  std::wstring wideDir(dir.begin(), dir.end());
+  HANDLE made = CreateFileW((wideDir + L"\\B\u00fcro.log").c_str(),
                             GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(made, INVALID_HANDLE_VALUE);
@@ -46,7 +46,7 @@ TEST(WindowsEndToEndTest, UmlautsOnTheCommandLineNameTheirFiles) {
   EXPECT_NE(r.output.find("Schreibe Statistik in Datei \x84NDERUNG.TXT\r\n"),
             std::string::npos)
       << r.output;
-  EXPECT_NE(GetFileAttributesW((wide_dir + L"\\\u00e4nderung.txt").c_str()),
+  EXPECT_NE(GetFileAttributesW((wideDir + L"\\\u00e4nderung.txt").c_str()),
             INVALID_FILE_ATTRIBUTES);
 }
 

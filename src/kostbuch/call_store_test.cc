@@ -79,7 +79,7 @@ TEST_F(CallStoreTest, SeparatesInterleavedDevicesAndKeepsLogOrder) {
 
 TEST_F(CallStoreTest, ZeroCostFilterDropsExactZerosOnly) {
   state.skipZeroCost = true;
-  const std::size_t free_before = StoreFreeBytes(state.store);
+  const std::size_t freeBefore = StoreFreeBytes(state.store);
   File(state, {22, 0.0, 40, "Fax"});
   File(state, {22, -0.0, 40, "Fax"});
   const DeviceRecord* d22 = state.devices[1];
@@ -89,8 +89,8 @@ TEST_F(CallStoreTest, ZeroCostFilterDropsExactZerosOnly) {
   EXPECT_EQ(TextView(d22->deviceName), "");
   EXPECT_EQ(d22->totalDuration, 0);
   // Only the device record holds room; the dropped calls gave theirs back.
-  const std::size_t device_room = free_before - StoreFreeBytes(state.store);
-  EXPECT_LT(device_room, 2 * sizeof(DeviceRecord));
+  const std::size_t deviceRoom = freeBefore - StoreFreeBytes(state.store);
+  EXPECT_LT(deviceRoom, 2 * sizeof(DeviceRecord));
 
   File(state, {22, 0.01, 3, "Fax"});
   File(state, {22, -0.01, 3, "Fax"});
@@ -116,14 +116,14 @@ TEST_F(CallStoreTest, NoSlotOutsideTheDeviceRange) {
 }
 
 TEST_F(CallStoreTest, ReleaseEmptiesEverySlotAndGivesAllRoomBack) {
-  const std::size_t free_empty = StoreFreeBytes(state.store);
+  const std::size_t freeEmpty = StoreFreeBytes(state.store);
   ReleaseStore(state);  // on an empty store: nothing happens
-  EXPECT_EQ(StoreFreeBytes(state.store), free_empty);
+  EXPECT_EQ(StoreFreeBytes(state.store), freeEmpty);
   for (int i = 0; i < 100; ++i) File(state, {21 + i % 8, 0.5, i, "X"});
-  EXPECT_LT(StoreFreeBytes(state.store), free_empty);
+  EXPECT_LT(StoreFreeBytes(state.store), freeEmpty);
   ReleaseStore(state);
   for (const DeviceRecord* slot : state.devices) EXPECT_EQ(slot, nullptr);
-  EXPECT_EQ(StoreFreeBytes(state.store), free_empty);
+  EXPECT_EQ(StoreFreeBytes(state.store), freeEmpty);
 }
 
 TEST(StoreTest, RunsOutWithoutOverrunningItsBlock) {

@@ -2,10 +2,12 @@
 #define KOSTBUCH_KOSTBUCH_COMMAND_LINE_H_
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "kostbuch/run_state.h"
+
+/// The command line of kostbuch: its options read into the run's state,
+/// with the banner first and the question before an /O file is replaced.
 
 /// The command line as the platform hands it over.
 struct CommandLine {
@@ -15,30 +17,17 @@ struct CommandLine {
 
 /// Clears the state, shows the banner, sets the default paths beside the
 /// program and reads the options /I, /O, /DZ and /? (letters in either
-/// case). Returns with inputPath, outputPath and skipZeroCost final; ends the
-/// process through ShowHelp (1) or FatalError (1000 missing log, 1001 the
-/// user refused to replace the /O file, 1003 the log and the statement are
-/// one file: tested at /O before its question, and at the end).
-void SetUpRun(RunState& state, const CommandLine& command_line);
+/// case). /I and /O are tested by a directory search (PathExists), which a
+/// folder passes too. Returns with inputPath, outputPath and skipZeroCost
+/// final; ends the process through ShowHelp (1) or FatalError (1000
+/// missing log, 1001 the user refused to replace the /O file, 1003 the log
+/// and the statement are one file: tested at /O before its question, and
+/// at the end).
+void SetUpRun(RunState& state, const CommandLine& commandLine);
 
 /// FatalError 1003 when the two paths name one regular file: reading the
 /// log and then replacing it by the statement would lose its calls.
-void RefuseLogAsStatement(const std::string& log_path,
-                          const std::string& statement_path);
-
-/// The help text, a key pause, exit code 1.
-[[noreturn]] void ShowHelp();
-
-/// Reports `text` as an unusable parameter, then ShowHelp.
-[[noreturn]] void RejectParameter(std::string_view text);
-
-/// Copy with "a".."z" turned to upper case; every other byte unchanged.
-std::string UpperCase(std::string_view text);
-
-/// Directory search for `path` (wildcards allowed); false on any failure.
-bool FileExists(std::string_view path);
-
-/// Everything up to and including the last "\", "/" or ":" (may be empty).
-std::string_view DirectoryPart(std::string_view path);
+void RefuseLogAsStatement(const std::string& logPath,
+                          const std::string& statementPath);
 
 #endif  // KOSTBUCH_KOSTBUCH_COMMAND_LINE_H_

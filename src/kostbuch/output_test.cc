@@ -47,14 +47,14 @@ TEST(StatementOutputTest, PiecesReachTheFileInLargeWrites) {
   state.outputPath = FreshPath("pieces.txt");
   CreateStatementFile(state);
   std::string expected;
-  int piece_number = 0;
+  int pieceNumber = 0;
   while (expected.size() < 3 * kStatementFlushSize) {
     // Pieces of varying length, so that a flush falls anywhere.
-    const std::string piece(1 + piece_number % 97,
-                            static_cast<char>('A' + piece_number % 26));
+    const std::string piece(1 + pieceNumber % 97,
+                            static_cast<char>('A' + pieceNumber % 26));
     WriteOut(state, piece);
     expected += piece;
-    ++piece_number;
+    ++pieceNumber;
     if (expected.size() < kStatementFlushSize) {
       ASSERT_EQ(WrittenSize(state), 0u);
     }
@@ -65,9 +65,9 @@ TEST(StatementOutputTest, PiecesReachTheFileInLargeWrites) {
 }
 
 TEST(StatementOutputTest, LinesBuiltInPlaceGoOutAsWriteOutLineSendsThem) {
-  RunState by_text;
-  by_text.outputPath = FreshPath("by_text.txt");
-  CreateStatementFile(by_text);
+  RunState byText;
+  byText.outputPath = FreshPath("by_text.txt");
+  CreateStatementFile(byText);
   RunState in_place;
   in_place.outputPath = FreshPath("in_place.txt");
   CreateStatementFile(in_place);
@@ -76,18 +76,18 @@ TEST(StatementOutputTest, LinesBuiltInPlaceGoOutAsWriteOutLineSendsThem) {
     // Lengths of every remainder, so that a flush falls anywhere, the line
     // end included.
     const std::string line(i % 113, static_cast<char>('a' + i % 26));
-    WriteOutLine(by_text, line);
+    WriteOutLine(byText, line);
     WriteOutLineWith(in_place, [&line](std::string& out) { out += line; });
     written += line.size() + 2;
     // Equal file sizes after every line: the same writes at the same points.
-    ASSERT_EQ(WrittenSize(in_place), WrittenSize(by_text))
+    ASSERT_EQ(WrittenSize(in_place), WrittenSize(byText))
         << i;
-    ASSERT_EQ(in_place.outputFile.buffer, by_text.outputFile.buffer) << i;
+    ASSERT_EQ(in_place.outputFile.buffer, byText.outputFile.buffer) << i;
   }
-  CloseStatementFile(by_text);
+  CloseStatementFile(byText);
   CloseStatementFile(in_place);
   EXPECT_EQ(ReadFileBytes(in_place.outputPath),
-            ReadFileBytes(by_text.outputPath));
+            ReadFileBytes(byText.outputPath));
 }
 
 // Writes the `i`th line through `lines`: every third as a text, the others
@@ -112,44 +112,44 @@ void LineInPlace(OutLinesInPlace& lines, std::size_t room,
 // must write the same bytes at the same points.
 void CompareLinesInPlace(std::size_t before,
                          const std::vector<std::size_t>& lengths,
-                         bool in_memory) {
+                         bool inMemory) {
   constexpr std::size_t kRoom = 100;
   SCOPED_TRACE(testing::Message() << "before " << before << ", in memory "
-                                  << in_memory);
-  RunState by_text;
+                                  << inMemory);
+  RunState byText;
   RunState in_place;
-  by_text.outputFile.inMemory = in_memory;
-  in_place.outputFile.inMemory = in_memory;
-  by_text.outputPath = FreshPath("by_text.txt");
+  byText.outputFile.inMemory = inMemory;
+  in_place.outputFile.inMemory = inMemory;
+  byText.outputPath = FreshPath("by_text.txt");
   in_place.outputPath = FreshPath("in_place.txt");
-  CreateStatementFile(by_text);
+  CreateStatementFile(byText);
   CreateStatementFile(in_place);
-  WriteOut(by_text, std::string(before, 'v'));
+  WriteOut(byText, std::string(before, 'v'));
   WriteOut(in_place, std::string(before, 'v'));
   {
     OutLinesInPlace lines(in_place, kRoom);
     for (std::size_t i = 0; i < lengths.size(); ++i) {
       const std::string line(lengths[i], static_cast<char>('a' + i % 26));
-      WriteOutLine(by_text, line);
+      WriteOutLine(byText, line);
       LineInPlace(lines, kRoom, line, i);
-      if (!in_memory) {
+      if (!inMemory) {
         // Equal file sizes after every line: the same writes at the same
         // points.
-        ASSERT_EQ(WrittenSize(in_place), WrittenSize(by_text)) << i;
+        ASSERT_EQ(WrittenSize(in_place), WrittenSize(byText)) << i;
       }
     }
   }
   // The text again when the lines end, and the writes go on from it.
-  ASSERT_EQ(in_place.outputFile.buffer, by_text.outputFile.buffer);
-  WriteOutLine(by_text, "Ende");
+  ASSERT_EQ(in_place.outputFile.buffer, byText.outputFile.buffer);
+  WriteOutLine(byText, "Ende");
   WriteOutLine(in_place, "Ende");
-  CloseStatementFile(by_text);
+  CloseStatementFile(byText);
   CloseStatementFile(in_place);
-  if (in_memory) {
-    EXPECT_EQ(in_place.outputFile.buffer, by_text.outputFile.buffer);
+  if (inMemory) {
+    EXPECT_EQ(in_place.outputFile.buffer, byText.outputFile.buffer);
   } else {
     EXPECT_EQ(ReadFileBytes(in_place.outputPath),
-              ReadFileBytes(by_text.outputPath));
+              ReadFileBytes(byText.outputPath));
   }
 }
 
@@ -165,8 +165,8 @@ TEST(StatementOutputTest, LinesInPlaceGoOutAsWriteOutLineSendsThem) {
   }
   for (const std::size_t before :
        {std::size_t{0}, std::size_t{1234}, kStatementFlushSize + 7}) {
-    for (const bool in_memory : {false, true}) {
-      CompareLinesInPlace(before, lengths, in_memory);
+    for (const bool inMemory : {false, true}) {
+      CompareLinesInPlace(before, lengths, inMemory);
     }
   }
   // A first line, and one at the room's size, that ends just below, at and

@@ -18,15 +18,15 @@ int RunKostbuch(int argc, char** argv) {
   // Before anything is opened, so that no file becomes the console.
   EnsureStandardStreams();
   InitConsole();
-  CommandLine command_line;
-  command_line.programPath = ProgramPath(argc > 0 ? argv[0] : "");
-  command_line.parameters = CommandLineParameters(argc, argv);
+  CommandLine commandLine;
+  commandLine.programPath = ProgramPath(argc > 0 ? argv[0] : "");
+  commandLine.parameters = CommandLineParameters(argc, argv);
 
   // The one record of the run; static so it needs no room on the stack.
   static RunState state;
   ReserveStore(state.store);
 
-  SetUpRun(state, command_line);
+  SetUpRun(state, commandLine);
   ReadLog(state);
   WriteStatement(state);
   ReleaseStore(state);

@@ -19,11 +19,11 @@ static_assert(sizeof(FreeBlock) <= kCallBytes && sizeof(FreeBlock) <= kDeviceByt
 // only a type of implicit lifetime does.
 static_assert(std::is_aggregate_v<CallRecord> && std::is_trivially_destructible_v<CallRecord>);
 
-void* Take(Store& store, FreeBlock** free_list, std::size_t bytes) {
+void* Take(Store& store, FreeBlock** freeList, std::size_t bytes) {
   void* place = nullptr;
-  if (free_list != nullptr && *free_list != nullptr) {
-    place = *free_list;
-    *free_list = (*free_list)->next;
+  if (freeList != nullptr && *freeList != nullptr) {
+    place = *freeList;
+    *freeList = (*freeList)->next;
   } else if (store.capacity - store.top >= bytes) {
     place = store.block.bytes + store.top;
     store.top += bytes;

@@ -29,10 +29,10 @@ inline constexpr std::size_t kMarkerUmlaut = 5;  // index of the 0x84 in the mar
 /// The same marker in a line that went through a UTF-8 editor ("ä" is C3 A4).
 inline constexpr std::string_view kUtf8CallEndMarker = "Gespr\xC3\xA4" "chsende";
 
-/// Which bytes end a line: CR, LF or CR LF in both. kDropIn takes a LF
-/// directly behind a LF with it, as the drop-in always read its logs;
+/// Which bytes end a line: CR, LF or CR LF in both. kKostbuch takes a LF
+/// directly behind a LF with it, the way kostbuch reads its logs;
 /// kEditor ends a line at each LF, as an editor and grep -n count them.
-enum class LineEnds { kDropIn, kEditor };
+enum class LineEnds { kKostbuch, kEditor };
 
 struct LineCut {
   std::size_t length = 0;    // bytes of the line, end characters excluded
@@ -141,13 +141,13 @@ inline bool MarkerAround(std::string_view line, std::size_t u) {
 /// takes the LF behind it.
 inline LineCut CutLine(std::string_view data, bool atEnd,
                        std::size_t maxLength = kMaxLineLength, std::size_t from = 0,
-                       LineEnds ends = LineEnds::kDropIn) {
+                       LineEnds ends = LineEnds::kKostbuch) {
   const std::size_t limit = data.size() < maxLength ? data.size() : maxLength;
   if (from > limit) from = limit;
   const std::size_t end = from + line_detail::FindLineEnd(data.data() + from, limit - from);
   if (end < limit) {
     if (end + 1 < data.size()) {
-      const bool takeLf = data[end + 1] == '\n' && (ends == LineEnds::kDropIn || data[end] == '\r');
+      const bool takeLf = data[end + 1] == '\n' && (ends == LineEnds::kKostbuch || data[end] == '\r');
       return {end, end + 1 + (takeLf ? 1u : 0u), false};
     }
     if (atEnd) return {end, end + 1, false};

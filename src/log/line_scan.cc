@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "log/bytes.h"
+
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define KOSTBUCH_SCAN_X86 1
 #include <immintrin.h>
@@ -10,14 +12,6 @@
 
 namespace {
 
-// The two bytes at p as one number, first byte lowest.
-inline std::uint16_t Load2(const char* p) {
-  std::uint16_t v;
-  std::memcpy(&v, p, 2);
-  if constexpr (std::endian::native == std::endian::big)
-    v = static_cast<std::uint16_t>(v >> 8 | v << 8);
-  return v;
-}
 constexpr std::uint16_t kCrLf = '\r' | '\n' << 8;
 
 // The loop of every path. Bit i of a word's marks is set when byte i of the
@@ -42,7 +36,7 @@ template <typename Marks>
   std::size_t least = start + 6;
   for (;;) {
     if (bits == 0) {
-    next_word:
+    nextWord:
       do {
         base += 64;
         if (base >= limit) {  // the line's end is not in the words to be read
@@ -63,7 +57,7 @@ template <typename Marks>
       bits &= bits - 1;  // the CR
       bits &= bits - 1;  // the LF, unless it is bit 0 of the next word
       if (bits != 0) continue;
-      goto next_word;
+      goto nextWord;
     }
     if (end + 6 < least) {  // a LF taken with the end before it
       bits &= bits - 1;
@@ -223,7 +217,7 @@ std::size_t SkipPlainLines(const char* data, std::size_t size, std::size_t start
   // The lines passed are 6 <= length < maxLength long: length - 6 < span.
   const std::size_t span = maxLength > 6 ? maxLength - 6 : 0;
   return Chosen().skip[markers == CallMarkers::kCp850AndUtf8](data, size, start, span, count,
-                                                               clearTo, ends == LineEnds::kDropIn);
+                                                               clearTo, ends == LineEnds::kKostbuch);
 }
 
 ScanPath ActiveScanPath() { return Chosen().path; }

@@ -31,7 +31,7 @@ enum class CallMarkers { kCp850, kCp850AndUtf8 };
 /// begin there.
 std::size_t SkipPlainLines(const char* data, std::size_t size, std::size_t start,
                            std::size_t maxLength, std::size_t& count, std::size_t& clearTo,
-                           LineEnds ends = LineEnds::kDropIn,
+                           LineEnds ends = LineEnds::kKostbuch,
                            CallMarkers markers = CallMarkers::kCp850);
 
 enum class ScanPath { kPlain, kSse2, kAvx2 };

@@ -73,7 +73,7 @@ void CheckEveryStart(const std::string& data, std::size_t maxLength, CallMarkers
       Skip got{0, 7};
       std::size_t clearTo = 0;
       got.stop = SkipPlainLines(data.data(), data.size(), start, maxLength, got.count, clearTo,
-                                LineEnds::kDropIn, markers);
+                                LineEnds::kKostbuch, markers);
       got.count -= 7;  // added to what the count held
       const Skip want = ReferenceSkip(data, start, maxLength, markers);
       ASSERT_EQ(got, want) << "from " << start;

@@ -60,7 +60,7 @@ int LogReader::Refill() {
 
 ReadStatus LogReader::Next(LogLine& line) {
   const ReadStatus end = AtEnd();
-  if (end != ReadStatus::kLine) return end;
+  if (end != ReadStatus::kLineFollows) return end;
   for (;;) {
     const std::string_view data(buffer_.get() + begin_, end_ - begin_);
     const std::size_t clear = clearFrom_ == begin_ && clearTo_ > begin_ ? clearTo_ - begin_ : 0;

@@ -31,7 +31,8 @@ struct LogLine {
 inline bool IsCallEndLine(const LogLine& line) { return HasCallEndMarker(line.text); }
 
 enum class ReadStatus {
-  kLine,           // Next: a line was cut; AtEnd: a line follows
+  kLine,           // Next: a line was cut and handed out
+  kLineFollows,    // AtEnd: a line follows
   kEnd,            // every byte has been read
   kEndTestFailed,  // the read behind the last complete line failed
   kLineFailed,     // a read for the rest of a begun line failed
@@ -48,12 +49,12 @@ class LogSource {
 class LogReader {
  public:
   /// `maxLineLength`: a line without an end character is cut after this
-  /// many bytes (the drop-in's 255), or never with kWholeLines, in which
+  /// many bytes (kostbuch's 255), or never with kWholeLines, in which
   /// case the buffer grows to hold the longest line. `ends`: how lines end
   /// (CutLine). `markers`: the call-end markers whose lines
   /// SkipPlainLines stops before.
   explicit LogReader(std::size_t maxLineLength = kMaxLineLength,
-                     LineEnds ends = LineEnds::kDropIn,
+                     LineEnds ends = LineEnds::kKostbuch,
                      CallMarkers markers = CallMarkers::kCp850);
   ~LogReader();
   LogReader(const LogReader&) = delete;
@@ -68,7 +69,7 @@ class LogReader {
   void Close();
   bool IsOpen() const { return open_; }
 
-  /// The end-of-file test: kEnd, kLine when a line follows, or
+  /// The end-of-file test: kEnd, kLineFollows when a line follows, or
   /// kEndTestFailed. May read the next block.
   ReadStatus AtEnd();
 
@@ -112,7 +113,7 @@ class LogReader {
 
 inline ReadStatus LogReader::AtEnd() {
   if (begin_ == end_ && !atEnd_ && Refill() != 0) return ReadStatus::kEndTestFailed;
-  return begin_ == end_ && atEnd_ ? ReadStatus::kEnd : ReadStatus::kLine;
+  return begin_ == end_ && atEnd_ ? ReadStatus::kEnd : ReadStatus::kLineFollows;
 }
 
 inline std::size_t LogReader::SkipPlainLines() {

@@ -157,7 +157,7 @@ TEST(LogReaderTest, WholeLinesAreNeverCut) {
   WriteFileBytes(path, "01.02.95 a\r\n" + longLine + "\r\n01.02.95 b");
   const ReadLines whole = ReadAll(path, kWholeLines);
   EXPECT_EQ(whole.texts, (std::vector<std::string>{"01.02.95 a", longLine, "01.02.95 b"}));
-  // The drop-in's reader makes pieces of 255 bytes of the same line.
+  // kostbuch's reader makes pieces of 255 bytes of the same line.
   const ReadLines cut = ReadAll(path, kMaxLineLength);
   EXPECT_EQ(cut.texts.size(), 2 + (longLine.size() + kMaxLineLength - 1) / kMaxLineLength);
 }
@@ -168,6 +168,24 @@ TEST(LogReaderTest, EmptyFileEndsAtOnce) {
   const ReadLines read = ReadAll(dir + "/LOG", kMaxLineLength);
   EXPECT_TRUE(read.texts.empty());
   EXPECT_EQ(read.last, ReadStatus::kEnd);
+}
+
+// The end test says whether a line follows; only Next hands one out.
+TEST(LogReaderTest, EndTestTellsALineFollowsFromTheEnd) {
+  const std::string dir = MakeTempDir();
+  WriteFileBytes(dir + "/LOG", "a\r\nb");
+  FileHandle file;
+  ASSERT_EQ(OpenForReading(dir + "/LOG", file), 0);
+  LogReader reader;
+  reader.Attach(file);
+  LogLine line;
+  for (const char* text : {"a", "b"}) {
+    EXPECT_EQ(reader.AtEnd(), ReadStatus::kLineFollows);
+    ASSERT_EQ(reader.Next(line), ReadStatus::kLine);
+    EXPECT_EQ(line.text, text);
+  }
+  EXPECT_EQ(reader.AtEnd(), ReadStatus::kEnd);
+  EXPECT_EQ(reader.Next(line), ReadStatus::kEnd);
 }
 
 TEST(LogReaderTest, FailedReadsAreReportedAsValues) {

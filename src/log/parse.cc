@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "log/bytes.h"
 #include "log/line.h"
 
 #if defined(__SSE2__)
@@ -61,39 +62,6 @@ void SkipChar(std::string_view& rest, char c) {
 
 bool HoldsKeine(std::string_view text) {
   return FindText(text, "keine") != std::string_view::npos;
-}
-
-// SkipUnits and TakeCost both ask whether "keine" stands in the remainder;
-// SkipUnits leaves a remainder that holds it unchanged and only shortens
-// one that does not, so the answer found once serves both.
-std::int32_t SkipUnitsKnowing(std::string_view& rest, bool keine) {
-  if (keine) return 0;
-  const std::int32_t units = IntegerFromText(TakeUpTo(rest, ' '));
-  rest = TrimBlanks(rest);
-  TakeUpTo(rest, ' ');
-  rest = TrimBlanks(rest);
-  return units;
-}
-
-double TakeCostKnowing(std::string_view& rest, bool keine) {
-  if (keine) {
-    const std::size_t dauer = FindText(rest, "Dauer");
-    if (dauer != std::string_view::npos) rest.remove_prefix(dauer);
-    return 0.0;
-  }
-  char text[kCostTextCapacity];
-  std::size_t n = 0;
-  auto append = [&](std::string_view piece) {
-    // A few bytes: a loop, not a library call.
-    for (std::size_t k = 0; k < piece.size() && n < kCostTextCapacity; ++k) text[n++] = piece[k];
-  };
-  append(TakeUpTo(rest, ','));
-  SkipChar(rest, ',');
-  append(".");
-  append(TakeUpTo(rest, ','));
-  TakeUpTo(rest, ' ');
-  rest = TrimBlanks(rest);
-  return RealFromText(std::string_view(text, n));
 }
 
 }  // namespace
@@ -254,9 +222,34 @@ std::string_view TakeNumber(std::string_view& rest) {
   return number;
 }
 
-void SkipUnits(std::string_view& rest) { SkipUnitsKnowing(rest, HoldsKeine(rest)); }
-
-double TakeCost(std::string_view& rest) { return TakeCostKnowing(rest, HoldsKeine(rest)); }
+UnitsAndCost TakeUnitsAndCost(std::string_view& rest) {
+  UnitsAndCost taken;
+  // "keine" anywhere behind the number stands for both fields: neither
+  // number is in the line, and the remainder goes on at "Dauer".
+  if (HoldsKeine(rest)) {
+    const std::size_t dauer = FindText(rest, "Dauer");
+    if (dauer != std::string_view::npos) rest.remove_prefix(dauer);
+    return taken;
+  }
+  taken.units = IntegerFromText(TakeUpTo(rest, ' '));
+  rest = TrimBlanks(rest);
+  TakeUpTo(rest, ' ');
+  rest = TrimBlanks(rest);
+  char text[kCostTextCapacity];
+  std::size_t n = 0;
+  auto append = [&](std::string_view piece) {
+    // A few bytes: a loop, not a library call.
+    for (std::size_t k = 0; k < piece.size() && n < kCostTextCapacity; ++k) text[n++] = piece[k];
+  };
+  append(TakeUpTo(rest, ','));
+  SkipChar(rest, ',');
+  append(".");
+  append(TakeUpTo(rest, ','));
+  TakeUpTo(rest, ' ');
+  rest = TrimBlanks(rest);
+  taken.cost = RealFromText(std::string_view(text, n));
+  return taken;
+}
 
 std::int32_t TakeDuration(std::string_view& rest) {
   TakeUpTo(rest, ' ');
@@ -267,24 +260,6 @@ std::int32_t TakeDuration(std::string_view& rest) {
 }
 
 namespace {
-
-// Line bytes as little-endian words, for compares with the usual texts in
-// one step each.
-inline std::uint64_t Load8(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
-inline std::uint32_t Load4(const char* p) {
-  std::uint32_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
-inline std::uint16_t Load2(const char* p) {
-  std::uint16_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
 
 // The bytes of `text` (at most 8) as Load8 and its kin read them.
 consteval std::uint64_t WordOf(std::string_view text) {
@@ -514,9 +489,9 @@ void ParseCallFieldsStepwise(std::string_view line, std::uint8_t device, CallRec
   std::string_view rest = line;
   SetText(call.deviceName, TakeDeviceName(rest));
   SetText(call.number, TakeNumber(rest));
-  const bool keine = HoldsKeine(rest);
-  call.units = SkipUnitsKnowing(rest, keine);
-  call.cost = TakeCostKnowing(rest, keine);
+  const UnitsAndCost taken = TakeUnitsAndCost(rest);
+  call.units = taken.units;
+  call.cost = taken.cost;
   call.duration = TakeDuration(rest);
   call.next = nullptr;
 }

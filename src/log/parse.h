@@ -39,8 +39,14 @@ std::int32_t DurationToSeconds(std::string_view text);
 /// not cut; the record cuts them to its capacities.
 std::string_view TakeDeviceName(std::string_view& rest);
 std::string_view TakeNumber(std::string_view& rest);
-void SkipUnits(std::string_view& rest);
-double TakeCost(std::string_view& rest);
+/// TakeUnitsAndCost is one step, as "keine" anywhere in the remainder
+/// means the line names neither (both 0); the remainder then goes on at
+/// "Dauer" when it holds that word.
+struct UnitsAndCost {
+  std::int32_t units = 0;
+  double cost = 0;
+};
+UnitsAndCost TakeUnitsAndCost(std::string_view& rest);
 std::int32_t TakeDuration(std::string_view& rest);
 
 /// Working capacity of the cost text (integer part, ".", fraction part).

@@ -106,8 +106,7 @@ StepsResult RunSteps(std::string_view line) {
   std::string_view rest = line;
   r.name = std::string(TakeDeviceName(rest));
   r.number = std::string(TakeNumber(rest));
-  SkipUnits(rest);
-  r.cost = TakeCost(rest);
+  r.cost = TakeUnitsAndCost(rest).cost;
   r.restBeforeDuration = std::string(rest);
   r.duration = TakeDuration(rest);
   return r;
@@ -160,16 +159,24 @@ TEST(FieldStepsTest, Lines) {
 }
 
 TEST(FieldStepsTest, KeineCutsRemainderToDauer) {
-  std::string_view rest = "keine Einheiten, Dauer 00:00:40 x";
-  SkipUnits(rest);
-  EXPECT_EQ(rest, "keine Einheiten, Dauer 00:00:40 x");
-  EXPECT_EQ(TakeCost(rest), 0.0);
-  EXPECT_EQ(rest, "Dauer 00:00:40 x");
+  for (const char* line :
+       {"keine Einheiten, Dauer 00:00:40 x", "7 Einheiten, 0,36 keine, Dauer 00:00:40 x"}) {
+    std::string_view rest = line;
+    const UnitsAndCost taken = TakeUnitsAndCost(rest);
+    EXPECT_EQ(taken.units, 0) << line;
+    EXPECT_EQ(taken.cost, 0.0) << line;
+    EXPECT_EQ(rest, "Dauer 00:00:40 x") << line;
+  }
+  std::string_view withoutDauer = "keine Einheiten 00:00:40";
+  EXPECT_EQ(TakeUnitsAndCost(withoutDauer).units, 0);
+  EXPECT_EQ(withoutDauer, "keine Einheiten 00:00:40");
 }
 
-TEST(FieldStepsTest, CostLeavesRemainderAtNextWord) {
-  std::string_view rest = "0,36,xy Dauer 00:02:15";
-  EXPECT_DOUBLE_EQ(TakeCost(rest), 0.36);
+TEST(FieldStepsTest, UnitsAndCostLeaveRemainderAtNextWord) {
+  std::string_view rest = "3 Einheiten, 0,36,xy Dauer 00:02:15";
+  const UnitsAndCost taken = TakeUnitsAndCost(rest);
+  EXPECT_EQ(taken.units, 3);
+  EXPECT_DOUBLE_EQ(taken.cost, 0.36);
   EXPECT_EQ(rest, "Dauer 00:02:15");
 }
 

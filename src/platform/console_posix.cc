@@ -15,32 +15,13 @@
 
 namespace {
 
-// clang-format off
-// The code page's graphic forms of the control bytes 0x00 to 0x1F; 0x00 has
-// none of its own, so it is shown as the Unicode symbol for NUL.
-constexpr std::uint16_t kControlGlyphs[32] = {
-    0x2400, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
-    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
-    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
-    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
-};
-// clang-format on
-constexpr std::uint16_t kDeleteGlyph = 0x2302;
-
-std::string EncodeUtf8(std::uint16_t code) {
+std::string EncodeUtf8(std::uint32_t code) {
   std::string out;
   AppendUtf8(out, code);
   return out;
 }
 
 bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
-
-// The character code page 850 has at `byte`; controls as their glyphs.
-std::uint16_t CodePoint(unsigned char byte) {
-  if (byte < 0x20) return kControlGlyphs[byte];
-  if (byte == 0x7F) return kDeleteGlyph;
-  return static_cast<std::uint16_t>(CodePointFrom850(byte));
-}
 
 bool IsAsciiCodeset(std::string_view codeset) {
   return codeset == "ANSI_X3.4-1968" || codeset == "ASCII" ||
@@ -52,19 +33,19 @@ bool IsAsciiCodeset(std::string_view codeset) {
 // every piece stands on its own.
 std::string Convert(iconv_t cd, const std::string& utf8) {
   char out[32];
-  char* in_ptr = const_cast<char*>(utf8.data());
-  std::size_t in_left = utf8.size();
-  char* out_ptr = out;
-  std::size_t out_left = sizeof out;
+  char* inPtr = const_cast<char*>(utf8.data());
+  std::size_t inLeft = utf8.size();
+  char* outPtr = out;
+  std::size_t outLeft = sizeof out;
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) ==
+  if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) ==
           static_cast<std::size_t>(-1) ||
-      iconv(cd, nullptr, nullptr, &out_ptr, &out_left) ==
+      iconv(cd, nullptr, nullptr, &outPtr, &outLeft) ==
           static_cast<std::size_t>(-1) ||
-      out_ptr == out) {
+      outPtr == out) {
     return "?";
   }
-  return std::string(out, static_cast<std::size_t>(out_ptr - out));
+  return std::string(out, static_cast<std::size_t>(outPtr - out));
 }
 
 enum class ConsoleMode { kExact, kTerminal };
@@ -100,7 +81,7 @@ TerminalCharset TerminalCharset::Utf8() {
   TerminalCharset charset;
   charset.utf8_ = true;
   for (int byte = 0; byte < 256; ++byte)
-    charset.shown_[byte] = EncodeUtf8(CodePoint(static_cast<unsigned char>(byte)));
+    charset.shown_[byte] = EncodeUtf8(GlyphFrom850(static_cast<unsigned char>(byte)));
   return charset;
 }
 
@@ -115,7 +96,7 @@ TerminalCharset TerminalCharset::ForCodeset(std::string_view codeset) {
     } else if (cd == reinterpret_cast<iconv_t>(-1)) {
       charset.shown_[byte] = "?";
     } else {
-      charset.shown_[byte] = Convert(cd, EncodeUtf8(CodePoint(b)));
+      charset.shown_[byte] = Convert(cd, EncodeUtf8(GlyphFrom850(b)));
     }
   }
   if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);

@@ -173,12 +173,12 @@ TEST(TerminalTextTest, UpperHalfAgreesWithTheSystemsCodePageTable) {
   for (int byte = 0x80; byte < 0x100; ++byte) {
     char in = static_cast<char>(byte);
     char out[8];
-    char* in_ptr = &in;
-    char* out_ptr = out;
-    std::size_t in_left = 1, out_left = sizeof out;
-    ASSERT_NE(iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left),
+    char* inPtr = &in;
+    char* outPtr = out;
+    std::size_t inLeft = 1, outLeft = sizeof out;
+    ASSERT_NE(iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft),
               static_cast<std::size_t>(-1));
-    std::string expected(out, static_cast<std::size_t>(out_ptr - out));
+    std::string expected(out, static_cast<std::size_t>(outPtr - out));
     EXPECT_EQ(TerminalText(std::string(1, in), false, TerminalCharset::Utf8()),
               expected)
         << "byte " << byte;

@@ -4,19 +4,10 @@
 
 #include <string>
 
+#include "platform/cp850.h"
 #include "platform/text_win32.h"
 
 namespace {
-
-// The code page's graphic forms of the control bytes 0x00 to 0x1F; 0x00 has
-// none of its own, so it is shown as the Unicode symbol for NUL.
-constexpr wchar_t kControlGlyphs[32] = {
-    0x2400, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
-    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
-    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
-    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
-};
-constexpr wchar_t kDeleteGlyph = 0x2302;
 
 HANDLE g_output = INVALID_HANDLE_VALUE;
 bool g_console = false;
@@ -56,8 +47,7 @@ void WriteToConsole(std::string_view text, bool foreign) {
   if (foreign && wide.size() == text.size()) {
     for (std::size_t i = 0; i < wide.size(); ++i) {
       auto byte = static_cast<unsigned char>(text[i]);
-      if (byte < 0x20) wide[i] = kControlGlyphs[byte];
-      if (byte == 0x7F) wide[i] = kDeleteGlyph;
+      if (byte < 0x20 || byte == 0x7F) wide[i] = static_cast<wchar_t>(GlyphFrom850(byte));
     }
   }
   const wchar_t* data = wide.data();

@@ -26,6 +26,16 @@ constexpr std::uint16_t kHighHalf[128] = {
     0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,
     0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
 };
+
+// The code page's graphic forms of the control bytes 0x00 to 0x1F; 0x00 has
+// none of its own, so it is shown as the Unicode symbol for NUL.
+constexpr std::uint16_t kControlGlyphs[32] = {
+    0x2400, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+};
+constexpr std::uint16_t kDeleteGlyph = 0x2302;
 // clang-format on
 
 // The UTF-8 of bytes 0x80 to 0xFF: its length (2 or 3) and its bytes,
@@ -110,6 +120,12 @@ Decoded DecodeAt(std::string_view text, std::size_t i) {
 
 std::uint32_t CodePointFrom850(unsigned char byte) {
   return byte < 0x80 ? byte : kHighHalf[byte - 0x80];
+}
+
+std::uint32_t GlyphFrom850(unsigned char byte) {
+  if (byte < 0x20) return kControlGlyphs[byte];
+  if (byte == 0x7F) return kDeleteGlyph;
+  return CodePointFrom850(byte);
 }
 
 char* PutUtf8From850(char* out, std::string_view text) {

@@ -15,6 +15,11 @@
 /// The Unicode code point of `byte` in code page 850.
 std::uint32_t CodePointFrom850(unsigned char byte);
 
+/// The character a screen shows for `byte` in code page 850: the code
+/// page's graphic forms for the control bytes 0x01 to 0x1F and 0x7F (0x00,
+/// which has none, as the symbol for NUL), CodePointFrom850 for the rest.
+std::uint32_t GlyphFrom850(unsigned char byte);
+
 /// Appends the UTF-8 of one Unicode code point (below 0x110000).
 void AppendUtf8(std::string& out, std::uint32_t code);
 

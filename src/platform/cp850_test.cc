@@ -46,6 +46,22 @@ TEST(Cp850Test, KnownCharacters) {
   EXPECT_EQ(Cp850FromUtf8("Länge"), "L\x84nge");
 }
 
+TEST(Cp850Test, GlyphsOfControlBytesAndTheRest) {
+  const struct {
+    unsigned char byte;
+    std::uint32_t glyph;
+  } cases[] = {
+      {0x00, 0x2400}, {0x01, 0x263A}, {0x0D, 0x266A}, {0x1F, 0x25BC},
+      {0x7F, 0x2302}, {'A', 'A'},     {0x84, 0x00E4}, {0xFF, 0x00A0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GlyphFrom850(c.byte), c.glyph) << int{c.byte};
+  for (int byte = 0x20; byte < 0x100; ++byte) {
+    if (byte != 0x7F) {
+      EXPECT_EQ(GlyphFrom850(byte), CodePointFrom850(byte)) << byte;
+    }
+  }
+}
+
 // Texts of every length up to a few words, with the bytes above 0x7F at
 // every place, so that runs of plain bytes start and end everywhere; and
 // texts longer than the append's pieces.

@@ -1,9 +1,7 @@
 #ifndef KOSTBUCH_PLATFORM_EXACT_FILES_H_
 #define KOSTBUCH_PLATFORM_EXACT_FILES_H_
 
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/files.h"
 
@@ -13,11 +11,5 @@
 
 /// Opens an existing file for reading. A directory is refused.
 int OpenExactForReading(std::string_view path, FileHandle& file);
-
-/// The system's description of an error code, in UTF-8 and on one line.
-std::string SystemErrorText(int code);
-
-/// The words after the program name, in UTF-8 (POSIX: argv as given).
-std::vector<std::string> Utf8Arguments(int argc, char** argv);
 
 #endif  // KOSTBUCH_PLATFORM_EXACT_FILES_H_

@@ -36,7 +36,7 @@ int WriteToFile(FileHandle file, const char* data, std::size_t size);
 int CloseFile(FileHandle& file);
 
 /// Test seam: the reads of the next file opened for reading fail with
-/// `error` once `after_bytes` bytes of it have been delivered.
-void InjectReadFailureForTesting(std::size_t after_bytes, int error);
+/// `error` once `afterBytes` bytes of it have been delivered.
+void InjectReadFailureForTesting(std::size_t afterBytes, int error);
 
 #endif  // KOSTBUCH_PLATFORM_FILES_H_

@@ -7,9 +7,8 @@
 
 #include "platform/exact_files.h"
 #include "platform/files.h"
+#include "platform/injected_failure.h"
 #include "platform/paths.h"
-#include "platform/read_failure.h"
-#include "platform/write_failure.h"
 
 namespace {
 
@@ -28,17 +27,17 @@ int OpenResolved(const std::string& path, int flags, FileHandle& file) {
 int OpenForReading(std::string_view path, FileHandle& file) {
   FileHandle opened;
   if (const int error = OpenExactForReading(ResolveExisting(path), opened)) return error;
-  BindReadFailure(opened);
+  InjectedReadFailure().Bind(opened);
   file = opened;
   return 0;
 }
 
 ReadResult ReadFromFile(FileHandle file, char* buffer, std::size_t size) {
-  if (int injected = LimitRead(file, size)) return {0, injected};
+  if (int injected = InjectedReadFailure().Limit(file, size)) return {0, injected};
   for (;;) {
     ssize_t got = read(static_cast<int>(file.value), buffer, size);
     if (got >= 0) {
-      CountRead(file, static_cast<std::size_t>(got));
+      InjectedReadFailure().Count(file, static_cast<std::size_t>(got));
       return {static_cast<std::size_t>(got), 0};
     }
     if (errno != EINTR) return {0, errno};
@@ -53,13 +52,13 @@ int CreateForWriting(std::string_view path, FileHandle& file) {
 int WriteToFile(FileHandle file, const char* data, std::size_t size) {
   while (size > 0) {
     std::size_t piece = size;
-    if (int injected = LimitWrite(file, piece)) return injected;
+    if (int injected = InjectedWriteFailure().Limit(file, piece)) return injected;
     ssize_t written = write(static_cast<int>(file.value), data, piece);
     if (written < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
-    CountWrite(file, static_cast<std::size_t>(written));
+    InjectedWriteFailure().Count(file, static_cast<std::size_t>(written));
     data += written;
     size -= static_cast<std::size_t>(written);
   }
@@ -67,8 +66,8 @@ int WriteToFile(FileHandle file, const char* data, std::size_t size) {
 }
 
 int CloseFile(FileHandle& file) {
-  UnbindReadFailure(file);
-  UnbindWriteFailure(file);
+  InjectedReadFailure().Unbind(file);
+  InjectedWriteFailure().Unbind(file);
   int fd = static_cast<int>(file.value);
   file.value = -1;
   if (fd < 0) return EBADF;

@@ -73,7 +73,7 @@ TEST(OpenForReadingTest, RefusesAFileWithoutReadPermission) {
 }
 
 struct InjectedCase {
-  std::size_t after_bytes;
+  std::size_t afterBytes;
   std::size_t piece;
   std::string reads;
 };
@@ -88,10 +88,10 @@ TEST(InjectReadFailureTest, FailsTheNextOpenedFileAtTheGivenPoint) {
       {20, 4, "abcd|efgh|ij|"},  // the file ends first
   };
   for (const InjectedCase& c : cases) {
-    InjectReadFailureForTesting(c.after_bytes, EIO);
+    InjectReadFailureForTesting(c.afterBytes, EIO);
     FileHandle file;
     ASSERT_EQ(OpenForReading(r + "/LOGS/TELEMAT.LOG", file), 0);
-    EXPECT_EQ(ReadAll(file, c.piece), c.reads) << "after " << c.after_bytes;
+    EXPECT_EQ(ReadAll(file, c.piece), c.reads) << "after " << c.afterBytes;
     CloseFile(file);
   }
 }

@@ -1,6 +1,5 @@
 #include "platform/files.h"
-#include "platform/read_failure.h"
-#include "platform/write_failure.h"
+#include "platform/injected_failure.h"
 
 #include <windows.h>
 
@@ -38,13 +37,13 @@ int OpenForReading(std::string_view path, FileHandle& file) {
   int error = Open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                    OPEN_EXISTING, opened);
   if (error != 0) return error;
-  BindReadFailure(opened);
+  InjectedReadFailure().Bind(opened);
   file = opened;
   return 0;
 }
 
 ReadResult ReadFromFile(FileHandle file, char* buffer, std::size_t size) {
-  if (int injected = LimitRead(file, size)) return {0, injected};
+  if (int injected = InjectedReadFailure().Limit(file, size)) return {0, injected};
   DWORD wanted = size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(size);
   DWORD got = 0;
   if (!ReadFile(AsHandle(file), buffer, wanted, &got, nullptr)) {
@@ -53,7 +52,7 @@ ReadResult ReadFromFile(FileHandle file, char* buffer, std::size_t size) {
     if (error == ERROR_BROKEN_PIPE) return {0, 0};
     return {0, error};
   }
-  CountRead(file, got);
+  InjectedReadFailure().Count(file, got);
   return {got, 0};
 }
 
@@ -64,13 +63,13 @@ int CreateForWriting(std::string_view path, FileHandle& file) {
 int WriteToFile(FileHandle file, const char* data, std::size_t size) {
   while (size > 0) {
     std::size_t piece = size > 0x10000000 ? 0x10000000 : size;
-    if (int injected = LimitWrite(file, piece)) return injected;
+    if (int injected = InjectedWriteFailure().Limit(file, piece)) return injected;
     DWORD written = 0;
     if (!WriteFile(AsHandle(file), data, static_cast<DWORD>(piece), &written,
                    nullptr))
       return LastError();
     if (written == 0) return ERROR_WRITE_FAULT;
-    CountWrite(file, written);
+    InjectedWriteFailure().Count(file, written);
     data += written;
     size -= written;
   }
@@ -78,8 +77,8 @@ int WriteToFile(FileHandle file, const char* data, std::size_t size) {
 }
 
 int CloseFile(FileHandle& file) {
-  UnbindReadFailure(file);
-  UnbindWriteFailure(file);
+  InjectedReadFailure().Unbind(file);
+  InjectedWriteFailure().Unbind(file);
   HANDLE handle = AsHandle(file);
   file.value = -1;
   if (handle == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;

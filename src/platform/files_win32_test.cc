@@ -38,8 +38,8 @@ TEST(FilesWin32Test, SystemCodesForMissingFileDirectoryAndDenied) {
 TEST(FilesWin32Test, PathsAre850AndMatchAnyCase) {
   const std::string dir = MakeTempDir();
   // "Büro.log" as the system names it, opened by its upper-case 850 form.
-  std::wstring wide_dir(dir.begin(), dir.end());
-  HANDLE made = CreateFileW((wide_dir + L"\\B\u00fcro.log").c_str(),
+  std::wstring wideDir(dir.begin(), dir.end());
+  HANDLE made = CreateFileW((wideDir + L"\\B\u00fcro.log").c_str(),
                             GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(made, INVALID_HANDLE_VALUE);
@@ -117,18 +117,18 @@ TEST(PathsWin32Test, ProgramPathIsTheModulesFileName) {
 
 // Keys from a pipe: one byte per wait, then no wait at its end.
 TEST(KeysWin32Test, PipeGivesOneBytePerWaitThenNoKey) {
-  HANDLE read_end = nullptr, write_end = nullptr;
-  ASSERT_TRUE(CreatePipe(&read_end, &write_end, nullptr, 0));
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
   DWORD written = 0;
-  WriteFile(write_end, "j\x81", 2, &written, nullptr);
-  CloseHandle(write_end);
+  WriteFile(writeEnd, "j\x81", 2, &written, nullptr);
+  CloseHandle(writeEnd);
   HANDLE saved = GetStdHandle(STD_INPUT_HANDLE);
-  SetStdHandle(STD_INPUT_HANDLE, read_end);
+  SetStdHandle(STD_INPUT_HANDLE, readEnd);
   int first = WaitForKey();
   int second = WaitForKey();
   int third = WaitForKey();
   SetStdHandle(STD_INPUT_HANDLE, saved);
-  CloseHandle(read_end);
+  CloseHandle(readEnd);
   EXPECT_EQ(first, 'j');
   EXPECT_EQ(second, 0x81);
   EXPECT_EQ(third, kNoKey);

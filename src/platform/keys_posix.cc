@@ -29,75 +29,75 @@ bool g_installed[kMaxSignals];
 
 bool InForeground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
 
-void RestoreAndDie(int signal_number) {
-  int saved_errno = errno;
+void RestoreAndDie(int signalNumber) {
+  int savedErrno = errno;
   tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_terminal);
-  struct sigaction default_action = {};
-  default_action.sa_handler = SIG_DFL;
-  sigaction(signal_number, &default_action, nullptr);
-  errno = saved_errno;
+  struct sigaction defaultAction = {};
+  defaultAction.sa_handler = SIG_DFL;
+  sigaction(signalNumber, &defaultAction, nullptr);
+  errno = savedErrno;
   // Blocked while the handler runs; delivered with the default action as
   // soon as it returns.
-  raise(signal_number);
+  raise(signalNumber);
 }
 
 // A process in the background must not set the terminal: it belongs to the
 // shell then, and the call would stop the process anyway.
-void HandOverAndStop(int signal_number) {
-  int saved_errno = errno;
+void HandOverAndStop(int signalNumber) {
+  int savedErrno = errno;
   if (InForeground()) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_terminal);
   struct sigaction own;
-  sigaction(signal_number, nullptr, &own);
-  struct sigaction default_action = {};
-  default_action.sa_handler = SIG_DFL;
-  sigaction(signal_number, &default_action, nullptr);
-  raise(signal_number);
-  sigset_t just_this;
-  sigemptyset(&just_this);
-  sigaddset(&just_this, signal_number);
-  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);  // stops here
-  sigaction(signal_number, &own, nullptr);
+  sigaction(signalNumber, nullptr, &own);
+  struct sigaction defaultAction = {};
+  defaultAction.sa_handler = SIG_DFL;
+  sigaction(signalNumber, &defaultAction, nullptr);
+  raise(signalNumber);
+  sigset_t justThis;
+  sigemptyset(&justThis);
+  sigaddset(&justThis, signalNumber);
+  sigprocmask(SIG_UNBLOCK, &justThis, nullptr);  // stops here
+  sigaction(signalNumber, &own, nullptr);
   if (InForeground()) tcsetattr(STDIN_FILENO, TCSANOW, &g_single_key);
-  errno = saved_errno;
+  errno = savedErrno;
 }
 
 // Also after a stop the process could not see (SIGSTOP), and after a
 // shell that put its own settings back when the process stopped.
 void TakeBackOnContinue(int) {
-  int saved_errno = errno;
+  int savedErrno = errno;
   if (InForeground()) tcsetattr(STDIN_FILENO, TCSANOW, &g_single_key);
-  errno = saved_errno;
+  errno = savedErrno;
 }
 
-void Install(int signal_number, void (*handler)(int)) {
-  if (signal_number <= 0 || signal_number >= kMaxSignals) return;
-  struct sigaction& previous = g_previous[signal_number];
-  if (sigaction(signal_number, nullptr, &previous) != 0) return;
+void Install(int signalNumber, void (*handler)(int)) {
+  if (signalNumber <= 0 || signalNumber >= kMaxSignals) return;
+  struct sigaction& previous = g_previous[signalNumber];
+  if (sigaction(signalNumber, nullptr, &previous) != 0) return;
   // A signal the process was told to ignore (nohup) stays ignored, and
   // one with a handler of its own keeps it.
   if (previous.sa_handler != SIG_DFL) return;
   struct sigaction action = {};
   action.sa_handler = handler;
   sigfillset(&action.sa_mask);
-  g_installed[signal_number] = sigaction(signal_number, &action, nullptr) == 0;
+  g_installed[signalNumber] = sigaction(signalNumber, &action, nullptr) == 0;
 }
 
 void InstallHandlers() {
-  for (int signal_number : kEndingSignals)
-    Install(signal_number, RestoreAndDie);
-  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX;
-       ++signal_number)
-    Install(signal_number, RestoreAndDie);
-  for (int signal_number : kStopSignals)
-    Install(signal_number, HandOverAndStop);
+  for (int signalNumber : kEndingSignals)
+    Install(signalNumber, RestoreAndDie);
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX;
+       ++signalNumber)
+    Install(signalNumber, RestoreAndDie);
+  for (int signalNumber : kStopSignals)
+    Install(signalNumber, HandOverAndStop);
   Install(SIGCONT, TakeBackOnContinue);
 }
 
 void RemoveHandlers() {
-  for (int signal_number = 1; signal_number < kMaxSignals; ++signal_number) {
-    if (!g_installed[signal_number]) continue;
-    sigaction(signal_number, &g_previous[signal_number], nullptr);
-    g_installed[signal_number] = false;
+  for (int signalNumber = 1; signalNumber < kMaxSignals; ++signalNumber) {
+    if (!g_installed[signalNumber]) continue;
+    sigaction(signalNumber, &g_previous[signalNumber], nullptr);
+    g_installed[signalNumber] = false;
   }
 }
 

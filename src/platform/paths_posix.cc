@@ -31,11 +31,11 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 // "*" is any run of characters, "?" any one; nothing else is special.
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
   std::size_t p = 0, n = 0;
-  std::size_t star = std::string_view::npos, star_name = 0;
+  std::size_t star = std::string_view::npos, starName = 0;
   while (n < name.size()) {
     if (p < pattern.size() && pattern[p] == '*') {
       star = p++;
-      star_name = n;
+      starName = n;
     } else if (p < pattern.size() &&
                (pattern[p] == '?' ||
                 FoldCase(pattern[p]) == FoldCase(name[n]))) {
@@ -43,7 +43,7 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
       ++n;
     } else if (star != std::string_view::npos) {
       p = star + 1;
-      n = ++star_name;
+      n = ++starName;
     } else {
       return false;
     }
@@ -119,10 +119,10 @@ std::string FindEntry(const std::string& directory, std::string_view name) {
   const std::vector<std::string>* names = ListFolder(directory);
   if (names == nullptr) return {};
   const std::string* best = nullptr;
-  for (const std::string& entry_name : *names) {
-    if (EqualIgnoringCase(entry_name, name) &&
-        (best == nullptr || entry_name < *best)) {
-      best = &entry_name;
+  for (const std::string& entryName : *names) {
+    if (EqualIgnoringCase(entryName, name) &&
+        (best == nullptr || entryName < *best)) {
+      best = &entryName;
     }
   }
   return best == nullptr ? std::string() : *best;
@@ -162,14 +162,14 @@ std::string ProgramPath(const char* argv0) {
 }
 
 bool PathExists(std::string_view path) {
-  std::size_t last_separator = path.find_last_of("/\\");
-  std::string_view pattern = last_separator == std::string_view::npos
+  std::size_t lastSeparator = path.find_last_of("/\\");
+  std::string_view pattern = lastSeparator == std::string_view::npos
                                  ? path
-                                 : path.substr(last_separator + 1);
+                                 : path.substr(lastSeparator + 1);
   if (pattern.empty()) return false;
-  std::string directory = last_separator == std::string_view::npos
+  std::string directory = lastSeparator == std::string_view::npos
                               ? "."
-                              : Resolve(path.substr(0, last_separator + 1));
+                              : Resolve(path.substr(0, lastSeparator + 1));
   if (pattern.find_first_of("*?") == std::string_view::npos &&
       EntryExists(directory, pattern))
     return true;

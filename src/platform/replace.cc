@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/injected_failure.h"
 #include "platform/replace_system.h"
-#include "platform/write_failure.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ int Start(Replacement& replacement, Replacement::Way way, const std::string& tar
   replacement.way = way;
   replacement.target = target;
   replacement.active = true;
-  BindWriteFailure(replacement.file);
+  InjectedWriteFailure().Bind(replacement.file);
   return 0;
 }
 
@@ -146,8 +146,8 @@ int CommitBeside(Replacement& replacement) {
   int error = SyncToDisk(replacement.file);
   if (error == 0 && replacement.temporary.empty()) error = NameBeside(replacement);
   if (error == 0 && !replacement.temporary.empty()) error = KeepTemporary(replacement.file);
-  const int close_error = CloseFile(replacement.file);
-  if (error == 0) error = close_error;
+  const int closeError = CloseFile(replacement.file);
+  if (error == 0) error = closeError;
   if (error == 0) error = RenameOver(replacement.temporary, replacement.target);
   if (!replacement.temporary.empty()) {
     if (error != 0) {
@@ -161,12 +161,25 @@ int CommitBeside(Replacement& replacement) {
   return error;
 }
 
+// Copies `from` (from its start) into `to`, which is emptied first.
+int CopyOver(FileHandle from, FileHandle to) {
+  if (const int error = Rewind(from)) return error;
+  if (const int error = RewindAndTruncate(to)) return error;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ReadResult read = ReadFromFile(from, buffer, sizeof buffer);
+    if (read.error != 0) return read.error;
+    if (read.bytes == 0) return 0;
+    if (const int error = WriteToFile(to, buffer, read.bytes)) return error;
+  }
+}
+
 int CommitInPlace(Replacement& replacement) {
   int error = CopyOver(replacement.file, replacement.original);
   if (error == 0) error = SyncToDisk(replacement.original);
   CloseFile(replacement.file);
-  const int close_error = CloseFile(replacement.original);
-  return error != 0 ? error : close_error;
+  const int closeError = CloseFile(replacement.original);
+  return error != 0 ? error : closeError;
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ void AbandonReplacement(Replacement& replacement);
 void RefuseUnnamedFilesForTesting(bool refuse);
 
 /// Test seam: writes to the next replacement's file fail with `error` once
-/// `after_bytes` bytes of it have been written.
-void InjectWriteFailureForTesting(std::size_t after_bytes, int error);
+/// `afterBytes` bytes of it have been written.
+void InjectWriteFailureForTesting(std::size_t afterBytes, int error);
 
 #endif  // KOSTBUCH_PLATFORM_REPLACE_H_

@@ -31,11 +31,11 @@ constexpr int kEndingSignals[] = {
 };
 constexpr int kMaxSignals = NSIG;
 
-bool IsEnding(int signal_number) {
+bool IsEnding(int signalNumber) {
   for (int ending : kEndingSignals) {
-    if (ending == signal_number) return true;
+    if (ending == signalNumber) return true;
   }
-  return signal_number >= SIGRTMIN && signal_number <= SIGRTMAX;
+  return signalNumber >= SIGRTMIN && signalNumber <= SIGRTMAX;
 }
 
 // The paths a signal handler removes; only plain bytes, so the handler
@@ -50,22 +50,22 @@ int g_armed_count = 0;
 struct sigaction g_previous[kMaxSignals];
 bool g_installed[kMaxSignals] = {};
 
-void RemoveAndEnd(int signal_number) {
-  const int saved_errno = errno;
+void RemoveAndEnd(int signalNumber) {
+  const int savedErrno = errno;
   for (Slot& slot : g_slots) {
     if (slot.armed) unlink(slot.path);
   }
-  errno = saved_errno;
-  const struct sigaction& previous = g_previous[signal_number];
+  errno = savedErrno;
+  const struct sigaction& previous = g_previous[signalNumber];
   if (previous.sa_handler != SIG_DFL) {
     // A handler that was there first (the terminal's) ends the process.
-    previous.sa_handler(signal_number);
+    previous.sa_handler(signalNumber);
     return;
   }
-  signal(signal_number, SIG_DFL);
+  signal(signalNumber, SIG_DFL);
   // Blocked while the handler runs; delivered with the default action as
   // soon as it returns.
-  raise(signal_number);
+  raise(signalNumber);
 }
 
 void InstallHandlers() {
@@ -282,17 +282,11 @@ std::string ScratchFolder() {
 
 void ForgetName(FileHandle, const std::string& path) { unlink(path.c_str()); }
 
-int CopyOver(FileHandle from, FileHandle to) {
-  if (lseek(Descriptor(from), 0, SEEK_SET) != 0 || ftruncate(Descriptor(to), 0) != 0 ||
-      lseek(Descriptor(to), 0, SEEK_SET) != 0)
-    return errno;
-  char buffer[64 * 1024];
-  for (;;) {
-    const ReadResult read = ReadFromFile(from, buffer, sizeof buffer);
-    if (read.error != 0) return read.error;
-    if (read.bytes == 0) return 0;
-    if (const int error = WriteToFile(to, buffer, read.bytes)) return error;
-  }
+int Rewind(FileHandle file) { return lseek(Descriptor(file), 0, SEEK_SET) == 0 ? 0 : errno; }
+
+int RewindAndTruncate(FileHandle file) {
+  if (ftruncate(Descriptor(file), 0) != 0) return errno;
+  return Rewind(file);
 }
 
 std::uint64_t NameSeed() {

@@ -65,22 +65,22 @@ std::set<std::string> Entries(const std::string& dir) {
 }
 
 // Starts replacing OUT.TXT ("alt") in `dir` in a child that then gets
-// `signal_number`; returns the child's wait status. The child ends with
+// `signalNumber`; returns the child's wait status. The child ends with
 // 77 when its file has a name although `named` is false (the file system
 // has no files without one).
-int SignalWhileReplacing(const std::string& dir, int signal_number, bool named) {
+int SignalWhileReplacing(const std::string& dir, int signalNumber, bool named) {
   const pid_t pid = fork();
   if (pid == 0) {
-    const rlimit no_core{0, 0};
-    setrlimit(RLIMIT_CORE, &no_core);
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     // The disposition a program starts with, whatever the test runner set.
-    signal(signal_number, SIG_DFL);
+    signal(signalNumber, SIG_DFL);
     RefuseUnnamedFilesForTesting(named);
     Replacement replacement;
     if (BeginReplacement(dir + "/OUT.TXT", replacement) != 0) _exit(1);
     if (!named && !replacement.temporary.empty()) _exit(77);
     WriteToFile(replacement.file, "neu", 3);
-    raise(signal_number);
+    raise(signalNumber);
     _exit(2);
   }
   int status = 0;
@@ -95,11 +95,11 @@ TEST(ReplacePosixTest, EverySignalThatEndsTheProcessRemovesANamedFile) {
                               SIGPOLL, SIGSYS,    SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,
                               SIGILL,  SIGSEGV,   SIGPWR,  SIGSTKFLT, SIGRTMIN, SIGRTMAX};
   const std::string dir = MakeTempDir();
-  for (const int signal_number : signals) {
-    SCOPED_TRACE(strsignal(signal_number));
+  for (const int signalNumber : signals) {
+    SCOPED_TRACE(strsignal(signalNumber));
     WriteFileBytes(dir + "/OUT.TXT", "alt");
-    const int status = SignalWhileReplacing(dir, signal_number, true);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+    const int status = SignalWhileReplacing(dir, signalNumber, true);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
     EXPECT_EQ(ReadFileBytes(dir + "/OUT.TXT"), "alt");
     EXPECT_EQ(Entries(dir), std::set<std::string>{"OUT.TXT"});
   }

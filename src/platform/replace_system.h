@@ -87,8 +87,10 @@ std::string ScratchFolder();
 /// file goes when it is closed.
 void ForgetName(FileHandle file, const std::string& path);
 
-/// Copies `from` (from its start) into `to`, which is emptied first.
-int CopyOver(FileHandle from, FileHandle to);
+/// Puts the file's position at its start; RewindAndTruncate also cuts the
+/// file to nothing.
+int Rewind(FileHandle file);
+int RewindAndTruncate(FileHandle file);
 
 /// A number that differs between processes and calls, for names.
 std::uint64_t NameSeed();

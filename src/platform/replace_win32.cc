@@ -146,18 +146,14 @@ std::string ScratchFolder() {
 
 void ForgetName(FileHandle file, const std::string&) { DeleteOnClose(file, true); }
 
-int CopyOver(FileHandle from, FileHandle to) {
-  LARGE_INTEGER start{};
-  if (!SetFilePointerEx(AsHandle(from), start, nullptr, FILE_BEGIN) ||
-      !SetFilePointerEx(AsHandle(to), start, nullptr, FILE_BEGIN) || !SetEndOfFile(AsHandle(to)))
-    return LastError();
-  char buffer[64 * 1024];
-  for (;;) {
-    const ReadResult read = ReadFromFile(from, buffer, sizeof buffer);
-    if (read.error != 0) return read.error;
-    if (read.bytes == 0) return 0;
-    if (const int error = WriteToFile(to, buffer, read.bytes)) return error;
-  }
+int Rewind(FileHandle file) {
+  const LARGE_INTEGER start{};
+  return SetFilePointerEx(AsHandle(file), start, nullptr, FILE_BEGIN) ? 0 : LastError();
+}
+
+int RewindAndTruncate(FileHandle file) {
+  if (const int error = Rewind(file)) return error;
+  return SetEndOfFile(AsHandle(file)) ? 0 : LastError();
 }
 
 std::uint64_t NameSeed() {

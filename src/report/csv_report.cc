@@ -31,7 +31,7 @@ class CsvWriter : public ReportWriter {
   // for each log, the date for each day.
   void Call(const ReportCall& call) override {
     const CallRecord& record = call.record;
-    const std::string_view log = log_.Of(call.log, [](std::string& out, std::string_view path) {
+    const std::string_view log = log_.ConvertedFrom(call.log, [](std::string& out, std::string_view path) {
       out += ',';
       AppendCsvField(out, ValidUtf8(path));
       out += ',';
@@ -44,7 +44,7 @@ class CsvWriter : public ReportWriter {
     char* p = rows_.Room(kFixedRoom + kMaxCentsText + currencyField_.size() + log.size());
     if (IsTableDevice(record.device)) {
       const std::uint8_t device = record.device;
-      p = PutText(p, devices_[device - kFirstDevice].Of(
+      p = PutText(p, devices_[device - kFirstDevice].ConvertedFrom(
                          TextView(record.deviceName), [device](std::string& out, std::string_view name) {
                            AppendInt(out, device);
                            out += ',';

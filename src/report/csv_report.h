@@ -11,7 +11,7 @@
 /// The csv format (RFC 4180: CR LF, fields quoted where they hold a comma,
 /// a quote or a line end, quotes doubled), UTF-8. One header row, then one
 /// row per call as it is read:
-/// device,device_name,date,time,number,cost,currency,seconds,length,log,line
+/// device,deviceName,date,time,number,cost,currency,seconds,length,log,line
 std::unique_ptr<ReportWriter> MakeCsvWriter(const ReportOptions& options, ReportOutput& out);
 
 /// One row per group: key column(s), calls,cost,currency,seconds,length.

@@ -1,20 +1,11 @@
 #include "report/fields.h"
 
+#include "log/bytes.h"
 #include "platform/cp850.h"
 #include "report/totals.h"
 #include "report/visible.h"
 
 namespace {
-
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-char* PutTwoDigits(char* out, unsigned value) {
-  std::memcpy(out, kDigitPairs + 2 * value, 2);
-  return out + 2;
-}
 
 char* PutOneFrom850(char* out, char c) { return PutUtf8From850(out, std::string_view(&c, 1)); }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "log/bytes.h"
 #include "log/text.h"
 #include "report/dates.h"
 #include "statement/format.h"
@@ -19,12 +20,6 @@
 /// Bytes of the room behind the end may change.
 
 namespace report_fields_detail {
-
-inline std::uint64_t Load8(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, 8);
-  return word;
-}
 
 // Whether every byte of a record's text lies within '-' to ';' (digits,
 // ':', '-', '.', '/'), which no format quotes, escapes or converts. Eight
@@ -49,19 +44,11 @@ bool IsSimple(const FixedText<N>& text) {
   }
   if (size == 0) return true;
   // Bytes behind the text are whatever the record left there: taken as '0'.
-  const std::uint64_t keep = std::endian::native == std::endian::little
-                                 ? (std::uint64_t{1} << (8 * size)) - 1
-                                 : ~std::uint64_t{0} << (8 * (8 - size));
+  const std::uint64_t keep = (std::uint64_t{1} << (8 * size)) - 1;
   return outside((Load8(bytes) & keep) | (kOnes * '0' & ~keep)) == 0;
 }
 
 }  // namespace report_fields_detail
-
-/// `text` as it stands; needs text.size() chars.
-inline char* PutText(char* out, std::string_view text) {
-  if (!text.empty()) std::memcpy(out, text.data(), text.size());
-  return out + text.size();
-}
 
 /// Room that PutIsoDay needs: the text of any int ("-214748-36-48").
 inline constexpr std::size_t kMaxIsoDay = 16;

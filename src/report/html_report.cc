@@ -10,6 +10,7 @@
 #include "report/dates.h"
 #include "report/fields.h"
 #include "report/groups.h"
+#include "report/listed_calls.h"
 #include "report/rows.h"
 #include "report/title_block.h"
 #include "report/totals.h"
@@ -105,12 +106,6 @@ std::string DeviceLabel(int device, std::string_view name850) {
   return label;
 }
 
-// A call kept for its device's table, with its amount.
-struct ListedCall {
-  CallRecord record;
-  std::int64_t cents;
-};
-
 class HtmlWriter : public ReportWriter {
  public:
   HtmlWriter(const ReportOptions& options, ReportOutput& out)
@@ -130,7 +125,8 @@ class HtmlWriter : public ReportWriter {
     if (options_.groupBy != GroupBy::kNone) {
       grouper_.Add(call);
     } else {
-      calls_[call.record.device - kFirstDevice].push_back({call.record, call.cents});
+      calls_[call.record.device - kFirstDevice].push_back(ListCall(call));
+      names_[call.record.device - kFirstDevice].Add(call.record.deviceName, call.day);
     }
   }
   void SkippedZero(std::uint8_t device) override { totals_.Seen(device); }
@@ -219,13 +215,17 @@ class HtmlWriter : public ReportWriter {
   void DeviceTable(const DeviceTotal& record, const std::vector<ListedCall>& calls) {
     std::string& text = out_.text();
     text += "<h2>Gerät ";
-    AppendHtmlText(text, DeviceLabel(record.device, TextView(record.name)));
+    // A device whose calls carried several names shows each from the day
+    // it was first seen.
+    const DeviceNames& names = names_[record.device - kFirstDevice];
+    AppendHtmlText(text, names.Several() ? std::to_string(record.device) + " " + Utf8From850(names.Text())
+                                         : DeviceLabel(record.device, TextView(record.name)));
     text += "</h2>\n<table class=\"calls\">\n";
     HeaderRow({{"LfdNr.", true}, {"Datum", false}, {"Uhrzeit", false}, {"Nummer", false},
                {"Einh.", true}, {"Kosten (" + CurrencyText() + ")", true}, {"Länge", true}});
     text += "<tbody>\n";
     std::int64_t runningNumber = 1;
-    for (const auto& [call, cents] : calls) {
+    for (const ListedCall& call : calls) {
       // Each row built in place. Amounts and lengths are digits, '.', ':'
       // or '-': nothing in them is escaped.
       char date[8];
@@ -244,7 +244,7 @@ class HtmlWriter : public ReportWriter {
       p = PutText(p, "</td><td class=\"n\">");
       p = PutInt(p, call.units, 0);
       p = PutText(p, "</td><td class=\"n\">");
-      p = PutCents(p, cents);
+      p = PutCents(p, call.cents);
       p = PutText(p, "</td><td class=\"n\">");
       p = PutDuration(p, call.duration);
       p = PutText(p, "</td></tr>\n");
@@ -327,6 +327,7 @@ class HtmlWriter : public ReportWriter {
   Tally* monthTally_ = nullptr;  // months_[month_]
   RowBuffer row_;
   std::array<std::vector<ListedCall>, kDeviceSlots> calls_;
+  std::array<DeviceNames, kDeviceSlots> names_;
 };
 
 }  // namespace

@@ -50,6 +50,10 @@ void AppendSelection(std::string& out, const ReportOptions& options) {
   }
   out += ",\"skip_zero\":";
   out += s.skipZero ? "true" : "false";
+  if (options.mask != 0) {
+    out += ",\"mask\":";
+    AppendInt(out, options.mask);
+  }
   out += ",\"currency\":";
   AppendJsonString(out, CurrencyName(options.currency));
   out += ",\"logs\":[";
@@ -75,7 +79,7 @@ class CallObjects {
   /// `lead`, the call's object and `tail`.
   void Add(std::string_view lead, const ReportCall& call, std::string_view tail) {
     const CallRecord& record = call.record;
-    const std::string_view log = log_.Of(call.log, [](std::string& part, std::string_view path) {
+    const std::string_view log = log_.ConvertedFrom(call.log, [](std::string& part, std::string_view path) {
       part += "\",\"log\":";
       AppendJsonString(part, ValidUtf8(path));
       part += ",\"line\":";
@@ -90,7 +94,7 @@ class CallObjects {
     p = PutText(p, lead);
     if (IsTableDevice(record.device)) {
       const std::uint8_t device = record.device;
-      p = PutText(p, fronts_[device - kFirstDevice].Of(
+      p = PutText(p, fronts_[device - kFirstDevice].ConvertedFrom(
                          TextView(record.deviceName), [device](std::string& front, std::string_view name) {
                            AppendFront(front, device, name);
                          }));

@@ -7,6 +7,7 @@
 
 #include "platform/cp850.h"
 #include "report/dates.h"
+#include "report/mask.h"
 #include "report/value_names.h"
 
 namespace {
@@ -197,7 +198,8 @@ std::optional<std::string> CheckEmptyValues(const CLI::App& app) {
 
 // The words of the command line as typed, before they are checked.
 struct OptionWords {
-  std::string from, to, month, year, devices, number, groupBy, top, output, unitPrice, markup, title;
+  std::string from, to, month, year, devices, number, groupBy, top, output, unitPrice, markup, title,
+      mask;
   std::string format{kReportFormats.front().name}, currency = "DM";
   bool skipZero = false, legacy = false, strict = false;
   std::vector<std::string> logs;
@@ -227,6 +229,11 @@ void DeclareOptions(CLI::App& app, OptionWords& w) {
       ->option_text("N[,N...]");
   app.add_option("-n,--number", w.number, "nur gewählte Nummern, die so beginnen")
       ->option_text("ANFANG");
+  app.add_option("--mask", w.mask,
+                 "die letzten N Ziffern jeder gewählten Nummer als x zeigen (N von " +
+                     std::to_string(kFewestMasked) + " bis " + std::to_string(kMostMasked) +
+                     "; --number wählt weiter nach der ganzen Nummer)")
+      ->option_text("N");
   app.add_flag("-z,--skip-zero", w.skipZero, "Anrufe mit Kosten 0.00 weglassen");
   app.add_option("-f,--format", w.format, Join(kReportFormats, &ReportFormat::help, " oder "))
       ->option_text("FORMAT");
@@ -305,6 +312,14 @@ Message TakeReportWords(const OptionWords& w, ReportOptions& options) {
   }
   if (w.legacy && (options.unitPrice >= 0 || options.markup != 0))
     return Message("--legacy zeigt die Kosten des Logs: ohne --unit-price und --markup");
+  if (!w.mask.empty()) {
+    const std::string& mask = w.mask;
+    if (mask.size() != 1 || mask[0] < '0' + kFewestMasked || mask[0] > '0' + kMostMasked)
+      return Message("--mask braucht eine Zahl von " + std::to_string(kFewestMasked) + " bis " +
+                     std::to_string(kMostMasked) + ": " + mask);
+    options.mask = mask[0] - '0';
+    if (w.legacy) return Message("--legacy zeigt die Nummern des Logs: ohne --mask");
+  }
 
   // --legacy is the default format's old form: the console program's statement.
   const ReportFormat& legacyFormat = kReportFormats.front();

@@ -29,6 +29,7 @@ struct ReportOptions {
   Currency currency = Currency::kDM;
   std::int64_t unitPrice = -1;  // --unit-price in 1/10000 of the currency; -1: none
   std::int32_t markup = 0;      // --markup in 1/100 percent
+  int mask = 0;                 // --mask: digits hidden at the end of each number; 0: none
   bool legacy = false;
   bool strict = false;
   Selection selection;

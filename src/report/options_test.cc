@@ -149,6 +149,11 @@ TEST(ReportOptionsTest, UsageMessages) {
       {{"-g", "day", "--top", "2147483648"},
        "--top: 2147483648 ist zu groß (höchstens 999999999)"},
       {{"-g", "day", "--top", "0"}, "--top braucht eine Zahl ab 1: 0"},
+      {{"--mask", "0"}, "--mask braucht eine Zahl von 1 bis 9: 0"},
+      {{"--mask", "10"}, "--mask braucht eine Zahl von 1 bis 9: 10"},
+      {{"--mask", "x"}, "--mask braucht eine Zahl von 1 bis 9: x"},
+      {{"--mask", ""}, "Option --mask braucht einen Wert"},
+      {{"--legacy", "--mask", "3"}, "--legacy zeigt die Nummern des Logs: ohne --mask"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words.front());
@@ -164,6 +169,8 @@ TEST(ReportOptionsTest, EdgesThatStayValid) {
       {"-g", "day", "--top", "999999999"},
       {"-g", "day", "--top", "0000000000005"},
       {"--", "--from="},
+      {"--mask", "1"},
+      {"--mask=9", "-n", "0612"},
   };
   for (const auto& words : good) {
     SCOPED_TRACE(words.back());

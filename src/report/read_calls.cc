@@ -8,10 +8,11 @@
 #include "log/log_reader.h"
 #include "log/parse.h"
 #include "platform/cp850.h"
-#include "report/dates.h"
+#include "platform/error_text.h"
 #include "platform/exact_files.h"
 #include "platform/file_identity.h"
 #include "platform/standard_handles.h"
+#include "report/dates.h"
 #include "report/log_bytes.h"
 
 namespace {
@@ -30,7 +31,7 @@ int OpenLog(const std::string& path, FileHandle& file) {
 // is worked out again only when the date's bytes change.
 class CallDays {
  public:
-  int Of(const FixedText<6>& date) {
+  int DayOf(const FixedText<6>& date) {
     if (date.size != sizeof date.bytes) return DayOfCall(TextView(date));
     // The six bytes as one number: two loads, where memcmp was a call.
     std::uint32_t front;
@@ -95,7 +96,7 @@ struct LogSpan {
 std::int64_t FirstCallOf(const std::string& path) {
   FileHandle file;
   if (OpenLog(path, file) != 0) return -1;
-  LogReader reader(kWholeLines, LineEnds::kDropIn, CallMarkers::kCp850AndUtf8);
+  LogReader reader(kWholeLines, LineEnds::kKostbuch, CallMarkers::kCp850AndUtf8);
   LogBytes bytes(file);
   reader.Attach(file, bytes);
   LogLine line;
@@ -247,7 +248,7 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
       }
       if (!verdict.isCall) continue;
       ParseCallFields(text, verdict.device, record);
-      int day = days.Of(record.date);
+      int day = days.DayOf(record.date);
       // A call at a moment that does not exist belongs to no day: kept
       // only where no date option asks for one.
       if (day == kNoDay || !IsRealTime(TextView(record.time))) [[unlikely]] {

@@ -21,7 +21,9 @@
 /// warning, in memory that does not grow with it.
 inline constexpr std::size_t kLongestReportLine = 65536;
 
-/// One selected call and where it stands.
+/// One selected call and where it stands. `record` and `log` refer to the
+/// reading run's own storage: they are valid only during the sink's Call;
+/// a sink that keeps a call copies what it needs.
 struct ReportCall {
   const CallRecord& record;  // texts in code page 850
   int day;                   // DayOfCall of its date
@@ -33,6 +35,7 @@ struct ReportCall {
 class CallSink {
  public:
   virtual ~CallSink() = default;
+  /// `call` and what it refers to are valid only during this call.
   virtual void Call(const ReportCall& call) = 0;
   /// A call that --skip-zero left out: its device still counts as seen.
   virtual void SkippedZero(std::uint8_t device) = 0;

@@ -17,7 +17,7 @@ class ConvertedText {
  public:
   /// convert(result, source) appends the converted text to `result`.
   template <typename Convert>
-  std::string_view Of(std::string_view source, Convert convert) {
+  std::string_view ConvertedFrom(std::string_view source, Convert convert) {
     // Sizes, then bytes: a library compare of the views cost more than
     // the conversion it spares, per call.
     if (!held_ || source.size() != source_.size() ||

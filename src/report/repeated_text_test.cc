@@ -17,13 +17,13 @@ TEST(RepeatedTextTest, ConvertedTextFollowsItsSource) {
     for (const char c : text) out += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
   };
   std::string source = "flur";
-  EXPECT_EQ(converted.Of(source, upper), "FLUR");
-  EXPECT_EQ(converted.Of(source, upper), "FLUR");
+  EXPECT_EQ(converted.ConvertedFrom(source, upper), "FLUR");
+  EXPECT_EQ(converted.ConvertedFrom(source, upper), "FLUR");
   EXPECT_EQ(conversions, 1);
   source[0] = 'k';  // the same place, other bytes
-  EXPECT_EQ(converted.Of(source, upper), "KLUR");
-  EXPECT_EQ(converted.Of("", upper), "");
-  EXPECT_EQ(converted.Of("klur", upper), "KLUR");
+  EXPECT_EQ(converted.ConvertedFrom(source, upper), "KLUR");
+  EXPECT_EQ(converted.ConvertedFrom("", upper), "");
+  EXPECT_EQ(converted.ConvertedFrom("klur", upper), "KLUR");
   EXPECT_EQ(conversions, 4);
 }
 

@@ -2,11 +2,13 @@
 
 #include <string_view>
 
-#include "platform/exact_files.h"
+#include "platform/command_line.h"
+#include "platform/error_text.h"
 #include "platform/file_identity.h"
 #include "platform/standard_handles.h"
 #include "platform/standard_streams.h"
 #include "report/exit_codes.h"
+#include "report/mask.h"
 #include "report/options.h"
 #include "report/output.h"
 #include "report/read_calls.h"
@@ -86,8 +88,10 @@ int RunParsed(const ParsedCommandLine& parsed) {
 
   const std::unique_ptr<ReportWriter> writer = MakeReportWriter(options, out);
   const Pricing pricing{options.currency, options.unitPrice, options.markup};
+  MaskingSink masked(options.mask, *writer);
+  CallSink& sink = options.mask != 0 ? static_cast<CallSink&>(masked) : *writer;
   const ReadingResult read =
-      ReadCalls(options.logs, options.selection, pricing, options.strict, *writer, Warn);
+      ReadCalls(options.logs, options.selection, pricing, options.strict, sink, Warn);
   if (read.outcome == ReadOutcome::kFileError) {
     out.Abandon();
     Tell(read.error);

@@ -3,17 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "log/bytes.h"
 #include "statement/format.h"
 #include "statement/layout.h"
-
-namespace {
-
-char* Put(char* out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
-  return out + text.size();
-}
-
-}  // namespace
 
 void AppendCostColumn(std::string& out, std::int64_t cents) {
   char text[kMaxCentsText];
@@ -38,17 +30,17 @@ char* PutUnitsCallLine(char* out, std::uint32_t runningNumber, const CallRecord&
                        std::int64_t cents) {
   // Columns as the statement's call line; the number column's last four
   // places hold the units.
-  char* p = Put(out, kMargin);
+  char* p = PutText(out, kMargin);
   *p++ = ' ';
   p = PutInt(p, runningNumber, 4);
-  p = Put(p, "  ");
+  p = PutText(p, "  ");
   p = PutDate(p, TextView(call.date));
-  p = Put(p, "  ");
-  p = Put(p, TextView(call.time));
-  p = Put(p, "  ");
+  p = PutText(p, "  ");
+  p = PutText(p, TextView(call.time));
+  p = PutText(p, "  ");
   // Sixteen places and a blank for the number, however wide the columns in front.
   char* const numberEnd = p + 17;
-  p = Put(p, TextView(call.number));
+  p = PutText(p, TextView(call.number));
   if (p < numberEnd) {
     std::memset(p, ' ', static_cast<std::size_t>(numberEnd - p));
     p = numberEnd;
@@ -61,8 +53,8 @@ char* PutUnitsCallLine(char* out, std::uint32_t runningNumber, const CallRecord&
     std::memset(p, ' ', kCostWidth - size);
     p += kCostWidth - size;
   }
-  p = Put(p, std::string_view(amount, size));
-  p = Put(p, kCostGap);
+  p = PutText(p, std::string_view(amount, size));
+  p = PutText(p, kCostGap);
   return PutDuration(p, call.duration);
 }
 

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "platform/cp850.h"
-#include "report/fields.h"
+#include "log/bytes.h"
+#include "report/listed_calls.h"
 #include "report/rows.h"
 #include "report/text_lines.h"
 #include "report/title_block.h"
@@ -109,26 +110,31 @@ class TextWriter : public ReportWriter {
       : options_(options), selection_(options.selection), legacy_(options.legacy), lines_(options, out) {}
 
   // With --legacy the costs and their sums are the statement's own,
-  // unrounded; else each call shows its amount and the sums add them up.
+  // unrounded, and each call is kept whole for it; else each call shows its
+  // amount, the sums add them up, and only the fields of its line are kept.
   void Call(const ReportCall& call) override {
-    CallRecord record = call.record;
-    if (!legacy_) record.cost = static_cast<double>(call.cents) / 100;
+    const CallRecord& record = call.record;
     const int slot = record.device - kFirstDevice;
     Seen(record.device);
+    tallies_[slot].Add(call.cents, record.duration, record.units);
+    days_.Add(call.day);
+    anyCall_ = true;
+    if (!legacy_) {
+      listed_[slot].push_back(ListCall(call));
+      names_[slot].Add(record.deviceName, call.day);
+      return;
+    }
     DeviceRecord& device = records_[slot];
     device.deviceName = record.deviceName;
     device.totalCost += record.cost;
     device.totalDuration += record.duration;
     device.callCount += 1;
-    tallies_[slot].Add(call.cents, record.duration, record.units);
     calls_[slot].push_back(record);
-    days_.Add(call.day);
-    anyCall_ = true;
   }
   void SkippedZero(std::uint8_t device) override { Seen(device); }
 
   void Finish() override {
-    // --legacy gives the drop-in's statement to the byte, which has no such line.
+    // --legacy gives kostbuch's statement to the byte, which has no such line.
     if (!legacy_) {
       TitleHead(lines_, MakeTitleBlock(options_, "Einzelverbindungsnachweis", days_));
       if (!anyCall_) NoCalls(lines_, selection_);
@@ -152,17 +158,22 @@ class TextWriter : public ReportWriter {
   }
 
  private:
-  // A device's section with the units column and amounts in cents.
+  // A device's section with the units column and amounts in cents; its
+  // heading names each name its calls carried, from the day first seen.
   void Section(int slot) {
-    lines_.LineWith([&](std::string& line) { AppendListingHeading(line, records_[slot]); });
+    lines_.LineWith([&](std::string& line) {
+      line += kMargin;
+      line += "Ger\x84t: ";
+      AppendInt(line, records_[slot].device);
+      line += ' ';
+      line += names_[slot].Empty() ? std::string("\"\"") : names_[slot].Text();
+    });
     lines_.Line(kDoubleRule);
     lines_.ColumnHeader(kUnitsListingHeader);
     lines_.Line(kSingleRule);
     std::uint32_t runningNumber = 1;
-    for (const CallRecord& call : calls_[slot]) {
-      // The cost held is the call's amount to the cent.
-      const auto cents = static_cast<std::int64_t>(call.cost * 100 + (call.cost < 0 ? -0.5 : 0.5));
-      lines_.UnitsCallLine(runningNumber, call, cents);
+    for (const ListedCall& call : listed_[slot]) {
+      lines_.UnitsCallLine(runningNumber, RecordOf(call), call.cents);
       ++runningNumber;
     }
     lines_.Line(kSingleRule);
@@ -187,7 +198,7 @@ class TextWriter : public ReportWriter {
         key += "  ";
         AppendInt(key, record.device);
         key += "    ";
-        key += TextView(record.deviceName);
+        if (!names_[slot].Empty()) key += TextView(names_[slot].Latest());
         AppendUnitsRow(line, key, tallies_[slot]);
       });
       total.Add(tallies_[slot]);
@@ -213,7 +224,9 @@ class TextWriter : public ReportWriter {
   std::array<DeviceRecord, kDeviceSlots> records_{};
   std::array<bool, kDeviceSlots> seen_{};
   std::array<Tally, kDeviceSlots> tallies_{};
-  std::array<std::vector<CallRecord>, kDeviceSlots> calls_;
+  std::array<std::vector<CallRecord>, kDeviceSlots> calls_;  // --legacy
+  std::array<std::vector<ListedCall>, kDeviceSlots> listed_;
+  std::array<DeviceNames, kDeviceSlots> names_;
 };
 
 

@@ -8,7 +8,7 @@
 
 /// The text format: the statement's layout, one section per device and the
 /// summary, in UTF-8 with LF; with --legacy in code page 850 with CR LF,
-/// byte for byte as the drop-in writes it. It holds the selected calls
+/// byte for byte as kostbuch writes it. It holds the selected calls
 /// until the end, as its sections are ordered by device.
 std::unique_ptr<ReportWriter> MakeTextWriter(const ReportOptions& options, ReportOutput& out);
 

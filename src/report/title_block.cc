@@ -93,6 +93,9 @@ TitleBlock MakeTitleBlock(const ReportOptions& options, std::string_view title, 
   if (!s.numberPrefix.empty()) add("Nummern ab: " + Utf8From850(s.numberPrefix));
   if (s.skipZero) add("ohne Anrufe zu 0,00");
   if (!selection.empty()) block.notes.push_back(selection);
+  if (options.mask == 1) block.notes.push_back("Nummern ohne die letzte Ziffer");
+  if (options.mask > 1)
+    block.notes.push_back("Nummern ohne die letzten " + std::to_string(options.mask) + " Ziffern");
 
   std::string pricing;
   if (options.unitPrice >= 0)

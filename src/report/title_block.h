@@ -28,7 +28,7 @@ struct TitleBlock {
   std::string period;  // "März 1995", "1995", "01.03.1995 bis 15.03.1995", "keine Anrufe"
   int from = kNoDay;   // the period's first day; kNoDay: open
   int to = kNoDay;     // its last day; kNoDay: open
-  std::vector<std::string> notes;  // selection, then pricing: one line each
+  std::vector<std::string> notes;  // selection, masking, pricing: one line each
   int created = kNoDay;            // the day the report was made
 };
 

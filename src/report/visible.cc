@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "log/bytes.h"
 #include "platform/cp850.h"
 
 void AppendVisible(std::string& out, std::string_view text) {
@@ -27,8 +28,7 @@ char* PutVisibleFrom850(char* out, std::string_view text) {
     // a byte is set where it is 0x80 or above, below 0x20 or 0x7F; a
     // borrow or carry between bytes comes only from such a byte.
     if (end - p >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p, 8);
+      const std::uint64_t word = Load8(p);
       if (((word | (word - kOnes * 0x20) | (word + kOnes)) & kHighs) == 0) {
         std::memcpy(out, p, 8);
         out += 8, p += 8;

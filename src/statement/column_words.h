@@ -32,11 +32,11 @@ inline bool CostWord(double amount, std::uint64_t& word) {
       (m * 100 + (std::uint64_t{1} << (shift - 1))) >> shift);
   const std::uint32_t high = cents / 10000;  // the first three columns
   const std::uint32_t low = cents - high * 10000;
-  const std::uint32_t whole_tail = low / 100;
+  const std::uint32_t wholeTail = low / 100;
   word = BlankLeadingZeros(ByteAt('0' + high / 100, 0) |
-                               PairAt(high % 100, 1) | PairAt(whole_tail, 3) |
+                               PairAt(high % 100, 1) | PairAt(wholeTail, 3) |
                                ByteAt('.', 5) |
-                               PairAt(low - whole_tail * 100, 6),
+                               PairAt(low - wholeTail * 100, 6),
                            4);
   return true;
 }

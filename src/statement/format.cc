@@ -7,6 +7,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "log/bytes.h"
 #include "statement/column_words.h"
 #include "statement/words.h"
 
@@ -19,21 +20,9 @@ std::string_view Part(std::string_view text, std::size_t from,
   return text.substr(from, count);
 }
 
-char* Put(char* out, std::string_view text) {
-  if (!text.empty()) std::memcpy(out, text.data(), text.size());
-  return out + text.size();
-}
-
-constexpr char kDigitPairs[] =
-    "000102030405060708091011121314151617181920212223242526272829"
-    "303132333435363738394041424344454647484950515253545556575859"
-    "606162636465666768697071727374757677787980818283848586878889"
-    "90919293949596979899";
-
 char* TwoDigitsBefore(char* end, unsigned value) {
-  end -= 2;
-  std::memcpy(end, kDigitPairs + 2 * value, 2);
-  return end;
+  PutTwoDigits(end - 2, value);
+  return end - 2;
 }
 
 // Writes the digits of `value` so that they end just before `end`; gives
@@ -105,8 +94,8 @@ std::string FixedMagnitude(double magnitude, int decimals) {
   expansion.resize(result.ptr - expansion.data());
 
   const std::size_t point = expansion.find('.');
-  const std::size_t integer_digits = point;
-  std::string kept = expansion.substr(0, integer_digits);
+  const std::size_t integerDigits = point;
+  std::string kept = expansion.substr(0, integerDigits);
   kept.append(expansion, point + 1, decimals);
   // The expansion is exact, so the next digit alone says whether the rest
   // is at least one half: then the magnitude goes up.
@@ -195,11 +184,6 @@ std::string FormatDuration(std::int64_t seconds) {
   return std::string(text, PutDuration(text, seconds));
 }
 
-std::string FormatCostByExpansion(double amount, std::size_t width,
-                                  int decimals) {
-  return PadLeft(LongCost(amount, decimals), ' ', width);
-}
-
 void AppendInt(std::string& out, std::int64_t value, std::size_t width) {
   char text[kMaxIntText];
   const char* end = PutInt(text, value, 0);
@@ -222,21 +206,21 @@ void AppendCost(std::string& out, double amount, std::size_t width,
     out.append(text, length);
     return;
   }
-  const std::string text_long = LongCost(amount, decimals);
-  if (text_long.size() < width) out.append(width - text_long.size(), ' ');
-  out += text_long;
+  const std::string textLong = LongCost(amount, decimals);
+  if (textLong.size() < width) out.append(width - textLong.size(), ' ');
+  out += textLong;
 }
 
 char* PutDate(char* out, std::string_view yymmdd) {
   if (kWordWrites && yymmdd.size() == 6) {
     // dd.mm.yy in one word.
-    std::uint32_t year_month = 0;
+    std::uint32_t yearMonth = 0;
     std::uint16_t day = 0;
-    std::memcpy(&year_month, yymmdd.data(), 4);
+    std::memcpy(&yearMonth, yymmdd.data(), 4);
     std::memcpy(&day, yymmdd.data() + 4, 2);
     PutWord(out, std::uint64_t{day} | ByteAt('.', 2) |
-                     std::uint64_t{year_month >> 16} << 24 | ByteAt('.', 5) |
-                     std::uint64_t{year_month & 0xffff} << 48);
+                     std::uint64_t{yearMonth >> 16} << 24 | ByteAt('.', 5) |
+                     std::uint64_t{yearMonth & 0xffff} << 48);
     return out + 8;
   }
   if (yymmdd.size() == 6) {
@@ -251,11 +235,11 @@ char* PutDate(char* out, std::string_view yymmdd) {
     out[7] = d[1];
     return out + 8;
   }
-  out = Put(out, Part(yymmdd, 4, 2));
+  out = PutText(out, Part(yymmdd, 4, 2));
   *out++ = '.';
-  out = Put(out, Part(yymmdd, 2, 2));
+  out = PutText(out, Part(yymmdd, 2, 2));
   *out++ = '.';
-  return Put(out, Part(yymmdd, 0, 2));
+  return PutText(out, Part(yymmdd, 0, 2));
 }
 
 char* PutInt(char* out, std::int64_t value, std::size_t width) {

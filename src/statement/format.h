@@ -20,11 +20,6 @@ std::string IntToText(std::int64_t value);
 /// folded into days. A negative length is "-" and its magnitude's text.
 std::string FormatDuration(std::int64_t seconds);
 
-/// The text of AppendCost, always taken from the full decimal expansion of
-/// `amount`: slow, the check of its short way.
-std::string FormatCostByExpansion(double amount, std::size_t width,
-                                  int decimals);
-
 /// Append forms, for lines built in a text: each appends to `out` the text
 /// named.
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -23,6 +26,44 @@ std::string FormatCost(double amount, std::size_t width, int decimals) {
   std::string text;
   AppendCost(text, amount, width, decimals);
   return text;
+}
+
+// The reference for every way of AppendCost: the exact decimal expansion
+// of the amount, rounded half away from zero on its digits. Slow.
+std::string FormatCostByExpansion(double amount, std::size_t width, int decimals) {
+  decimals = std::max(decimals, 0);
+  std::string text;
+  if (std::isnan(amount)) {
+    text = "nan";
+  } else if (std::isinf(amount)) {
+    text = amount < 0 ? "-inf" : "inf";
+  } else {
+    // |amount| = m * 2^(exponent - 53) with a whole m: 53 - exponent places
+    // behind the point hold it exactly, and the place behind the kept ones
+    // decides the rounding.
+    int exponent = 0;
+    std::frexp(amount, &exponent);
+    const int exact = std::clamp(53 - exponent, 0, 1074);
+    const int places = std::max(exact, decimals + 1);
+    std::vector<char> room(320 + static_cast<std::size_t>(places));
+    const auto written = std::to_chars(room.data(), room.data() + room.size(), std::fabs(amount),
+                                       std::chars_format::fixed, places);
+    const std::string expansion(room.data(), written.ptr);
+    const std::size_t point = expansion.find('.');
+    std::string digits = expansion.substr(0, point) + expansion.substr(point + 1, decimals);
+    if (expansion[point + 1 + decimals] >= '5') {
+      std::size_t i = digits.size();
+      while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+      if (i == 0) {
+        digits.insert(digits.begin(), '1');
+      } else {
+        ++digits[i - 1];
+      }
+    }
+    const std::size_t whole = digits.size() - static_cast<std::size_t>(decimals);
+    text = (amount < 0 ? "-" : "") + digits.substr(0, whole) + "." + digits.substr(whole);
+  }
+  return PadLeft(text, ' ', width);
 }
 
 TEST(FormatDateTest, TurnsStoredKeyIntoDayMonthYear) {
@@ -220,17 +261,17 @@ TEST(FormatCostTest, MatchesExactReferenceOnRandomValues) {
   for (int i = 0; i < 4000; ++i) {
     const double any = std::ldexp(static_cast<double>(mantissa(random)),
                                   exponent(random) - 52);
-    const double signed_any = (i % 2 == 0) ? any : -any;
-    ASSERT_EQ(FormatCost(signed_any, 0, 2), ReferenceCost(signed_any))
-        << signed_any;
-    ASSERT_EQ(ShortCost(signed_any, 0, 2), ReferenceCost(signed_any))
-        << signed_any;
+    const double signedAny = (i % 2 == 0) ? any : -any;
+    ASSERT_EQ(FormatCost(signedAny, 0, 2), ReferenceCost(signedAny))
+        << signedAny;
+    ASSERT_EQ(ShortCost(signedAny, 0, 2), ReferenceCost(signedAny))
+        << signedAny;
     // Near-halves: a multiple of 0.001 ending in 5 and its neighbours.
-    const double near_half =
+    const double nearHalf =
         static_cast<double>(thousandths(random) / 10 * 10 + 5) / 1000;
-    if (near_half == 0) continue;
-    for (const double v : {near_half, std::nextafter(near_half, 0.0),
-                           std::nextafter(near_half, 1e9)}) {
+    if (nearHalf == 0) continue;
+    for (const double v : {nearHalf, std::nextafter(nearHalf, 0.0),
+                           std::nextafter(nearHalf, 1e9)}) {
       ASSERT_EQ(FormatCost(v, 0, 2), ReferenceCost(v)) << v;
       ASSERT_EQ(ShortCost(v, 0, 2), ReferenceCost(v)) << v;
     }
@@ -242,7 +283,7 @@ TEST(FormatCostTest, ShortWayMatchesTheFullExpansion) {
   // way takes the amount, it must give the full expansion's text.
   std::mt19937_64 random(19950315);
   std::uniform_int_distribution<std::uint64_t> bits;
-  int short_taken = 0;
+  int shortTaken = 0;
   for (int i = 0; i < 40000; ++i) {
     const std::uint64_t b = bits(random);
     double any = 0;
@@ -256,13 +297,13 @@ TEST(FormatCostTest, ShortWayMatchesTheFullExpansion) {
     const int decimals = i % 5;
     const std::string expected = FormatCostByExpansion(any, 8, decimals);
     ASSERT_EQ(FormatCost(any, 8, decimals), expected) << any << " " << decimals;
-    const std::string short_text = ShortCost(any, 8, decimals);
-    if (short_text != "(long way)") {
-      ++short_taken;
-      ASSERT_EQ(short_text, expected) << any << " " << decimals;
+    const std::string shortText = ShortCost(any, 8, decimals);
+    if (shortText != "(long way)") {
+      ++shortTaken;
+      ASSERT_EQ(shortText, expected) << any << " " << decimals;
     }
   }
-  EXPECT_GT(short_taken, 20000);
+  EXPECT_GT(shortTaken, 20000);
 }
 
 TEST(FormatCostTest, TwoPlacesAgreeWithTheExactReferenceOnEveryCent) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "log/bytes.h"
 #include "log/text.h"
 #include "statement/column_words.h"
 #include "statement/format.h"
@@ -16,11 +17,6 @@ constexpr std::size_t kNumberColumn = 22;
 constexpr std::size_t kRunningNumberWidth = 4;
 constexpr std::size_t kTotalLabelWidth = 33;  // "Summe: (" + count + pad
 constexpr std::string_view kFieldGap = "  ";
-
-char* Put(char* out, std::string_view text) {
-  if (!text.empty()) std::memcpy(out, text.data(), text.size());
-  return out + text.size();
-}
 
 constexpr std::size_t kTimeBytes = sizeof(CallRecord::time.bytes);
 constexpr std::size_t kNumberBytes = sizeof(CallRecord::number.bytes);
@@ -50,7 +46,7 @@ inline char* PutColumnsBeforeCost(char* out, std::uint32_t runningNumber,
                          kBlankWord << (8 * 5));
     end = out + 12;
   } else {
-    end = Put(PutInt(out + 5, runningNumber, kRunningNumberWidth), kFieldGap);
+    end = PutText(PutInt(out + 5, runningNumber, kRunningNumberWidth), kFieldGap);
   }
   end = PutDate(end, TextView(call.date));
   std::memset(end, ' ', 8);
@@ -103,20 +99,20 @@ char* PutListingCallLine(char* out, std::uint32_t runningNumber,
                          const CallRecord& call) {
   char* const cost = PutColumnsBeforeCost(out, runningNumber, call);
   static_assert(kCostWidth == 8 && kCostDecimals == 2);
-  std::uint64_t cost_word = 0;
-  std::uint64_t length_word = 0;
-  if (CostWord(call.cost, cost_word) &&
-      DurationWord(call.duration, length_word)) {
+  std::uint64_t costWord = 0;
+  std::uint64_t lengthWord = 0;
+  if (CostWord(call.cost, costWord) &&
+      DurationWord(call.duration, lengthWord)) {
     // The usual call: three stores.
-    PutWord(cost, cost_word);
+    PutWord(cost, costWord);
     PutWord(cost + 8, kBlankWord);
-    PutWord(cost + 8 + kCostGap.size(), length_word);
+    PutWord(cost + 8 + kCostGap.size(), lengthWord);
     return cost + 8 + kCostGap.size() + 8;
   }
-  char* const after_cost =
+  char* const afterCost =
       PutShortCost(cost, call.cost, kCostWidth, kCostDecimals);
-  return after_cost == nullptr ? nullptr
-                               : PutColumnsAfterCost(after_cost, call);
+  return afterCost == nullptr ? nullptr
+                               : PutColumnsAfterCost(afterCost, call);
 }
 
 void AppendListingCallLine(std::string& out, std::uint32_t runningNumber,
@@ -138,12 +134,12 @@ void AppendListingCallLine(std::string& out, std::uint32_t runningNumber,
 
 void AppendListingTotalLine(std::string& out, const DeviceRecord& record) {
   char count[kMaxIntText];
-  const std::string_view count_text(
+  const std::string_view countText(
       count, static_cast<std::size_t>(PutInt(count, record.callCount, 0) - count));
   out += kMargin;
   out += "Summe: (";
-  out += count_text;
+  out += countText;
   out += " Anrufe)";
-  AppendFillTo(out, count_text.size(), kTotalLabelWidth);
+  AppendFillTo(out, countText.size(), kTotalLabelWidth);
   AppendCostAndLength(out, record.totalCost, record.totalDuration);
 }

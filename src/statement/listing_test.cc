@@ -75,8 +75,8 @@ TEST(ListingCallLineTest, ColumnsAndOverlongValues) {
     // The writer in place gives the same line, or leaves a long cost alone.
     char room[kCallLineRoom];
     const char* end = PutListingCallLine(room, c.runningNumber, c.call);
-    const bool short_way = std::isfinite(c.call.cost) && c.call.cost < 1e15;
-    ASSERT_EQ(end != nullptr, short_way) << c.runningNumber;
+    const bool shortWay = std::isfinite(c.call.cost) && c.call.cost < 1e15;
+    ASSERT_EQ(end != nullptr, shortWay) << c.runningNumber;
     if (end != nullptr) {
       EXPECT_EQ(std::string(room, static_cast<std::size_t>(end - room)), c.line)
           << c.runningNumber;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "log/bytes.h"
+
 /// Columns laid out in 8-byte words, for the writers of the many call
 /// lines: a word holds its text in order, the first byte in the lowest
 /// bits, which is what one store puts in memory on a little-endian machine.
@@ -17,11 +19,11 @@ inline constexpr bool kWordWrites =
 
 namespace words_detail {
 
+// kDigitPairs as 16-bit words, the first digit lowest.
 constexpr std::array<std::uint16_t, 100> MakePairs() {
   std::array<std::uint16_t, 100> pairs{};
   for (unsigned i = 0; i < 100; ++i) {
-    pairs[i] =
-        static_cast<std::uint16_t>(('0' + i / 10) | (('0' + i % 10) << 8));
+    pairs[i] = static_cast<std::uint16_t>(kDigitPairs[2 * i] | kDigitPairs[2 * i + 1] << 8);
   }
   return pairs;
 }
