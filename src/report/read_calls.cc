@@ -249,9 +249,10 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
       if (!verdict.isCall) continue;
       ParseCallFields(text, verdict.device, record);
       int day = days.DayOf(record.date);
+      const int clock = RealClock(record.time.bytes, record.time.size);
       // A call at a moment that does not exist belongs to no day: kept
       // only where no date option asks for one.
-      if (day == kNoDay || !IsRealTime(TextView(record.time))) [[unlikely]] {
+      if (day == kNoDay || clock < 0) [[unlikely]] {
         warn(BadLine{path, line.number, day == kNoDay ? "kein gültiges Datum" : "keine gültige Uhrzeit"});
         if (strict) {
           result.outcome = ReadOutcome::kStrictStop;
@@ -259,7 +260,8 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
         }
         day = kNoDay;
       }
-      const std::int64_t when = TimeOf(day, record);
+      const std::int64_t when =
+          clock >= 0 ? std::int64_t{std::max(day, 0)} * 1000000 + clock : TimeOf(day, record);
       if (span.first < 0) span.first = when;
       span.last = std::max(span.last, when);
       switch (Choose(selection, record, day)) {
