@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,17 @@ struct Case {
   int exitCode = 0;
   std::string err = kWarnings;
 };
+
+// Runs each case in `dir` and compares all it gives.
+void ExpectRuns(std::span<const Case> cases, const std::string& dir) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReportRun run = RunReportProgram(c.args, dir);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
 
 TEST(ReportEndToEndTest, SelectionsAndFormats) {
   // The report's text lines end in LF.
@@ -195,15 +207,15 @@ TEST(ReportEndToEndTest, SelectionsAndFormats) {
       {"-- ends the options",
        {"-f", "csv", "-d", "22", "--", "calls.log"},
        kCsvHeader + kCsvLine4},
+      {"a missing log is a file error, with the system's reason in German",
+       {"-f", "csv", "calls.log", "nope.log"},
+       "",
+       2,
+       kWarnings + "kostbuch-report: nope.log: kann nicht ge\xC3\xB6" "ffnet werden: "
+                   "Datei oder Verzeichnis nicht gefunden\n"},
   };
   const std::string dir = WriteCallsLog();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ReportRun run = RunReportProgram(c.args, dir);
-    EXPECT_EQ(run.exitCode, c.exitCode);
-    EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.err, c.err);
-  }
+  ExpectRuns(cases, dir);
 }
 
 // The runner's SOURCE_DATE_EPOCH makes today 05.01.1996: last month is
@@ -239,13 +251,7 @@ TEST(ReportEndToEndTest, PeriodsCountFromSourceDateEpoch) {
        "kostbuch-report: ung\xC3\xBCltiges Jahr bei --year: 95 (JJJJ, last oder this)\n"
        "kostbuch-report: \"kostbuch-report --help\" zeigt alle Optionen.\n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ReportRun run = RunReportProgram(c.args, dir);
-    EXPECT_EQ(run.exitCode, c.exitCode);
-    EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.err, c.err);
-  }
+  ExpectRuns(cases, dir);
 }
 
 // --mask hides the last digits in every format and groups the shortened
@@ -286,13 +292,7 @@ TEST(ReportEndToEndTest, MaskHidesTheLastDigits) {
            ruleMinus + "    Summe:                                2     1       0.24   00:01:00\n" +
            ruleEq + kClosing + "\n", 0, ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ReportRun run = RunReportProgram(c.args, dir);
-    EXPECT_EQ(run.exitCode, c.exitCode);
-    EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.err, c.err);
-  }
+  ExpectRuns(cases, dir);
   // No format lets a hidden digit through.
   for (const char* format : {"html", "json", "csv"}) {
     SCOPED_TRACE(format);
@@ -371,20 +371,6 @@ TEST(ReportEndToEndTest, ReadsStandardInputAndLogsInOrder) {
   EXPECT_EQ(run.err, "");
 }
 
-TEST(ReportEndToEndTest, LongLinesAreReadWhole) {
-  // A call line of 400 bytes: kostbuch cuts it at 255 and loses the
-  // marker; the report takes the whole line as one call.
-  const std::string dir = MakeTempDir();
-  std::string line = "06.06.95 10:00:00   21 'Telefon' '0612', 1 Einheiten, 0,12, Dauer 00:00:30 " +
-                     std::string(300, 'x') + " " + kMarker;
-  WriteFileBytes(dir + "/long.log", line + "\r\n" + line + "\r\n");
-  const ReportRun run = RunReportProgram({"-f", "csv", "long.log"}, dir);
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, kCsvHeader + "21,Telefon,1995-06-06,10:00:00,0612,0.12,DM,30,00:00:30,long.log,1,1\r\n" +
-                         "21,Telefon,1995-06-06,10:00:00,0612,0.12,DM,30,00:00:30,long.log,2,1\r\n");
-}
-
 // Logs a probe of the report's input found faults in: each row a log of
 // its own, the words, and what must come out.
 TEST(ReportEndToEndTest, HostileLogs) {
@@ -394,6 +380,8 @@ TEST(ReportEndToEndTest, HostileLogs) {
   // A call line of exactly the longest length the report reads.
   const std::string longest = good.substr(0, good.size() - kMarker.size()) +
                               std::string(65536 - good.size(), 'x') + kMarker;
+  const std::string long400 = good.substr(0, good.size() - kMarker.size()) + std::string(300, 'x') + " " +
+                              kMarker;
   const struct {
     const char* name;
     std::string log;
@@ -402,6 +390,12 @@ TEST(ReportEndToEndTest, HostileLogs) {
     std::string err;
     int exitCode = 0;
   } cases[] = {
+      // kostbuch cuts a line at 255 bytes and loses the marker.
+      {"a call line of 400 bytes is one call",
+       long400 + "\r\n" + long400 + "\r\n",
+       {"-f", "csv", "x.log"},
+       kCsvHeader + goodCsv + "1,1\r\n" + goodCsv + "2,1\r\n",
+       ""},
       {"a line longer than the bound is passed over",
        std::string(200000, 'A') + "\n" + good + "\n",
        {"-f", "csv", "x.log"},
@@ -507,20 +501,28 @@ TEST(ReportEndToEndTest, HostileFieldsAreShownSafely) {
     for (const char raw : {'\x1b', '\x07', '\0', '\x7f'})
       EXPECT_EQ(run.out.find(raw), std::string::npos) << static_cast<int>(raw);
   }
-  ReportRun run = RunReportProgram({"-f", "csv", "x.log"}, dir);
-  EXPECT_EQ(run.err, warning);
-  EXPECT_EQ(run.out, kCsvHeader + "21,Te\x1bl,," + time + ",+49 89 1234,0.12,DM,30,00:00:30,x.log,1,1\r\n" +
-                         "22,'@SUM(A1),1995-06-06,10:00:00,'=1+2,0.12,DM,30,00:00:30,x.log,2,1\r\n" +
-                         "23,'-1+cmd|x,1995-06-06,10:00:00,-5,0.12,DM,30,00:00:30,x.log,3,1\r\n");
-  run = RunReportProgram({"-f", "jsonl", "-d", "21", "x.log"}, dir);
-  EXPECT_EQ(run.out, "{\"device\":21,\"device_name\":\"Te\\u001bl\",\"date\":null,"
-                     "\"time\":\"\\u001b[2J\\u0007\\u0000\\u007fZ\",\"number\":\"+49 89 1234\",\"cost\":0.12,"
-                     "\"currency\":\"DM\",\"seconds\":30,\"length\":\"00:00:30\",\"log\":\"x.log\",\"line\":1,\"units\":1}\n");
-  run = RunReportProgram({"-f", "csv", "-g", "number", "x.log"}, dir);
-  EXPECT_EQ(run.out, "number,calls,cost,currency,seconds,length,units\r\n"
-                     "+49 89 1234,1,0.12,DM,30,00:00:30,1\r\n"
-                     "-5,1,0.12,DM,30,00:00:30,1\r\n"
-                     "'=1+2,1,0.12,DM,30,00:00:30,1\r\n");
+  const Case cases[] = {
+      {"csv keeps control bytes and defuses formulas",
+       {"-f", "csv", "x.log"},
+       kCsvHeader + "21,Te\x1bl,," + time + ",+49 89 1234,0.12,DM,30,00:00:30,x.log,1,1\r\n" +
+           "22,'@SUM(A1),1995-06-06,10:00:00,'=1+2,0.12,DM,30,00:00:30,x.log,2,1\r\n" +
+           "23,'-1+cmd|x,1995-06-06,10:00:00,-5,0.12,DM,30,00:00:30,x.log,3,1\r\n",
+       0, warning},
+      {"json escapes control bytes",
+       {"-f", "jsonl", "-d", "21", "x.log"},
+       "{\"device\":21,\"device_name\":\"Te\\u001bl\",\"date\":null,"
+       "\"time\":\"\\u001b[2J\\u0007\\u0000\\u007fZ\",\"number\":\"+49 89 1234\",\"cost\":0.12,"
+       "\"currency\":\"DM\",\"seconds\":30,\"length\":\"00:00:30\",\"log\":\"x.log\",\"line\":1,\"units\":1}\n",
+       0, warning},
+      {"grouped csv defuses a formula but not a number",
+       {"-f", "csv", "-g", "number", "x.log"},
+       "number,calls,cost,currency,seconds,length,units\r\n"
+       "+49 89 1234,1,0.12,DM,30,00:00:30,1\r\n"
+       "-5,1,0.12,DM,30,00:00:30,1\r\n"
+       "'=1+2,1,0.12,DM,30,00:00:30,1\r\n",
+       0, warning},
+  };
+  ExpectRuns(cases, dir);
 }
 
 TEST(ReportEndToEndTest, HelpAndVersionGoToStandardOutput) {
@@ -533,15 +535,6 @@ TEST(ReportEndToEndTest, HelpAndVersionGoToStandardOutput) {
   run = RunReportProgram({"--version"}, dir);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "kostbuch-report 0.01\n");
-}
-
-TEST(ReportEndToEndTest, MissingLogIsAFileError) {
-  const std::string dir = WriteCallsLog();
-  const ReportRun run = RunReportProgram({"-f", "csv", "calls.log", "nope.log"}, dir);
-  EXPECT_EQ(run.exitCode, 2);
-  // The system's reason in German, on the same line.
-  EXPECT_EQ(run.err, kWarnings + "kostbuch-report: nope.log: kann nicht ge\xC3\xB6" "ffnet werden: "
-                                 "Datei oder Verzeichnis nicht gefunden\n");
 }
 
 // -o: the report replaces the file only when complete.

@@ -135,6 +135,46 @@ TEST(ReportMemoryTest, LineWithoutEndTakesNoMoreMemory) {
   EXPECT_LT(large.peakKiB - small.peakKiB, 8 * 1024);
 }
 
+// `calls` call lines through a pipe, their numbers drawn from `numbers`
+// distinct ones, with the words `args`.
+PeakRun RunWithCalls(const std::vector<std::string>& args, int calls, int numbers) {
+  int done = 0;
+  return RunWithPipedInput(args, [&](std::string& piece) {
+    piece.clear();
+    for (; done < calls && piece.size() < 65536; ++done) {
+      piece += "02.03.95 10:30:00   2" + std::to_string(1 + done % 8) + " 'Flur' '0" +
+               std::to_string(1000000 + done % numbers) + "', 1 Einheiten, 0,12, Dauer 00:00:40 Gespr\x84" "chsende\r\n";
+    }
+    return !piece.empty();
+  });
+}
+
+TEST(ReportMemoryTest, MemoryGrowsByTheGroupAndByTheCallKept) {
+  // Two runs alike but for 100,000 more groups or calls kept: the
+  // difference of their peaks, per group or call, against a bound above
+  // 56 + 7.5 bytes a group and 48 a call, with room for a sanitizer's
+  // shadow of an eighth.
+  struct Case {
+    std::vector<std::string> args;
+    int fewCalls, manyCalls, fewNumbers, manyNumbers;
+    long bytesEach;
+  } cases[] = {
+      {{"-f", "csv", "-g", "number"}, 110000, 110000, 10000, 110000, 80},
+      {{"-f", "json", "-g", "number", "--top", "5"}, 110000, 110000, 10000, 110000, 80},
+      {{"-f", "text"}, 10000, 110000, 100, 100, 64},
+      {{"-f", "html"}, 10000, 110000, 100, 100, 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1] + " " + (c.args.size() > 2 ? c.args[3] : ""));
+    const PeakRun few = RunWithCalls(c.args, c.fewCalls, c.fewNumbers);
+    const PeakRun many = RunWithCalls(c.args, c.manyCalls, c.manyNumbers);
+    EXPECT_EQ(few.exitCode, 0);
+    EXPECT_EQ(many.exitCode, 0);
+    // A thousand KiB for the allocator's own steps.
+    EXPECT_LT(many.peakKiB - few.peakKiB, 100000 * c.bytesEach / 1024 + 1000);
+  }
+}
+
 TEST(ReportPathsTest, NoLogAtATerminalIsAUsageError) {
   // At a terminal the report would wait for typing: it says a log is
   // needed instead. Standard input that is no terminal is read.

@@ -11,14 +11,16 @@
 std::string ReportPath() { return std::filesystem::absolute(KOSTBUCH_REPORT_EXE).string(); }
 
 ReportRun RunReportProgram(const std::vector<std::string>& args, const std::string& workDir,
-                           const std::string& input) {
+                           const std::string& input,
+                           const std::vector<EnvironmentSetting>& environment) {
   const std::string io = MakeTempDir();
   WriteFileBytes(io + "/in", input);
-  return RunReportProgramReading(args, workDir, io + "/in");
+  return RunReportProgramReading(args, workDir, io + "/in", environment);
 }
 
 ReportRun RunReportProgramReading(const std::vector<std::string>& args, const std::string& workDir,
-                                  const std::string& inputPath) {
+                                  const std::string& inputPath,
+                                  const std::vector<EnvironmentSetting>& environment) {
   const std::string io = MakeTempDir();
   const std::string program = ReportPath();
   pid_t pid = fork();
@@ -33,6 +35,12 @@ ReportRun RunReportProgramReading(const std::vector<std::string>& args, const st
     dup2(err, 2);
     if (chdir(workDir.c_str()) != 0) _exit(126);
     if (setenv("SOURCE_DATE_EPOCH", kReportTestEpoch, 1) != 0) _exit(125);
+    if (setenv("XDG_CONFIG_HOME", io.c_str(), 1) != 0) _exit(125);
+    for (const EnvironmentSetting& setting : environment) {
+      const int result = setting.value ? setenv(setting.name.c_str(), setting.value->c_str(), 1)
+                                       : unsetenv(setting.name.c_str());
+      if (result != 0) _exit(125);
+    }
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

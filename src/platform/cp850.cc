@@ -61,6 +61,22 @@ constexpr std::array<Utf8Bytes, 128> MakeHighHalfUtf8() {
 }
 
 constexpr std::array<Utf8Bytes, 128> kHighHalfUtf8 = MakeHighHalfUtf8();
+
+constexpr std::uint32_t HighestOfHighHalf() {
+  std::uint32_t highest = 0;
+  for (const std::uint16_t code : kHighHalf) highest = code > highest ? code : highest;
+  return highest;
+}
+
+// The byte of code page 850 for each code point up to the high half's
+// highest; 0 where the code page has none (the high half never maps to 0).
+constexpr std::array<unsigned char, HighestOfHighHalf() + 1> MakeFrom850() {
+  std::array<unsigned char, HighestOfHighHalf() + 1> table{};
+  for (std::size_t i = 0; i < 128; ++i) table[kHighHalf[i]] = static_cast<unsigned char>(0x80 + i);
+  return table;
+}
+
+constexpr auto kFrom850 = MakeFrom850();
 static_assert(kMaxUtf8From850 == 3, "the high half needs at most three bytes each");
 
 }  // namespace
@@ -182,31 +198,13 @@ std::string Utf8From850(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> Cp850FromUtf8(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const Decoded d = DecodeAt(text, i);
-    if (d.length == 0) return std::nullopt;
-    i += d.length;
-    if (d.code < 0x80) {
-      out += static_cast<char>(d.code);
-      continue;
-    }
-    std::size_t k = 0;
-    while (k < 128 && kHighHalf[k] != d.code) ++k;
-    if (k == 128) return std::nullopt;
-    out += static_cast<char>(0x80 + k);
-  }
-  return out;
-}
-
-std::optional<std::string> Cp850FromUtf8Line(std::string_view text, bool repair) {
+std::optional<std::string> Cp850FromUtf8(std::string_view text, Utf8To850 mode) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const Decoded d = DecodeAt(text, i);
     if (d.length == 0) {
-      if (!repair) return std::nullopt;
+      if (mode != Utf8To850::kRepairedLogLine) return std::nullopt;
       out += '?';
       ++i;
       continue;
@@ -216,9 +214,9 @@ std::optional<std::string> Cp850FromUtf8Line(std::string_view text, bool repair)
       out += static_cast<char>(d.code);
       continue;
     }
-    std::size_t k = 0;
-    while (k < 128 && kHighHalf[k] != d.code) ++k;
-    out += k == 128 ? '?' : static_cast<char>(0x80 + k);
+    const unsigned char byte = d.code < kFrom850.size() ? kFrom850[d.code] : 0;
+    if (byte == 0 && mode == Utf8To850::kExact) return std::nullopt;
+    out += byte == 0 ? '?' : static_cast<char>(byte);
   }
   return out;
 }

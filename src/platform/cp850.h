@@ -37,15 +37,15 @@ char* PutUtf8From850(char* out, std::string_view text);
 /// `text`, read as code page 850, in UTF-8.
 std::string Utf8From850(std::string_view text);
 
-/// `text` in code page 850, or nothing when it is not valid UTF-8 or holds
-/// a character that code page 850 lacks.
-std::optional<std::string> Cp850FromUtf8(std::string_view text);
+/// What Cp850FromUtf8 makes of a character that code page 850 lacks and
+/// of a byte that is not part of valid UTF-8. kExact: either gives nothing.
+/// kLogLine, a log's line as the grammar reads it: the character becomes
+/// "?", the byte gives nothing (the line is no UTF-8). kRepairedLogLine,
+/// a line of a log known to be UTF-8: both become "?".
+enum class Utf8To850 { kExact, kLogLine, kRepairedLogLine };
 
-/// A line of a log in UTF-8, in code page 850 as the log's grammar reads
-/// it: a character that code page 850 lacks becomes "?". A byte that is
-/// not part of valid UTF-8 becomes "?" too when `repair`; else the line is
-/// no UTF-8 and the answer is nothing.
-std::optional<std::string> Cp850FromUtf8Line(std::string_view text, bool repair);
+/// `text` in code page 850, or nothing where `mode` says so.
+std::optional<std::string> Cp850FromUtf8(std::string_view text, Utf8To850 mode = Utf8To850::kExact);
 
 /// `text` with each byte that is not part of valid UTF-8 replaced by
 /// U+FFFD, so that it can stand in a JSON or HTML document.

@@ -116,19 +116,22 @@ TEST(Cp850Test, AppendUtf8OfCodePointsAtEachLength) {
 }
 
 TEST(Cp850Test, Utf8LogLinesInCodePage850) {
+  constexpr Utf8To850 kLine = Utf8To850::kLogLine;
+  constexpr Utf8To850 kRepaired = Utf8To850::kRepairedLogLine;
   struct Case {
     std::string text;
-    bool repair;
+    Utf8To850 mode;
     std::optional<std::string> want;
   };
   const Case cases[] = {
-      {"B\xC3\xBCro S\xC3\xBC" "d Gespr\xC3\xA4" "chsende", false, "B\x81ro S\x81" "d Gespr\x84" "chsende"},
-      {"Euro \xE2\x82\xAC und \xF0\x9F\x93\x9E", false, "Euro ? und ?"},  // not in code page 850
-      {"Gespr\x84" "chsende", false, std::nullopt},                          // code page 850 already
-      {"Gespr\x84" "chsende \xC3\xA4", true, "Gespr?chsende \x84"},
-      {"\xC3", false, std::nullopt},                                         // cut sequence
+      {"B\xC3\xBCro S\xC3\xBC" "d Gespr\xC3\xA4" "chsende", kLine, "B\x81ro S\x81" "d Gespr\x84" "chsende"},
+      {"Euro \xE2\x82\xAC und \xF0\x9F\x93\x9E", kLine, "Euro ? und ?"},  // not in code page 850
+      {"Gespr\x84" "chsende", kLine, std::nullopt},                          // code page 850 already
+      {"Gespr\x84" "chsende \xC3\xA4", kRepaired, "Gespr?chsende \x84"},
+      {"\xC3", kLine, std::nullopt},                                         // cut sequence
+      {"\xE2\x96\xA0 \xE2\x96\xA1 \xC4\xB1", kLine, "\xFE ? \xD5"},  // U+25A0 highest mapped, U+25A1 above
   };
-  for (const Case& c : cases) EXPECT_EQ(Cp850FromUtf8Line(c.text, c.repair), c.want) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(Cp850FromUtf8(c.text, c.mode), c.want) << c.text;
 }
 
 }  // namespace

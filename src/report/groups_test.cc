@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "platform/cp850.h"
 
 #include "report/dates.h"
 
@@ -71,6 +75,58 @@ TEST(ReportGroupsTest, RowsByKey) {
   }
   EXPECT_EQ(Rows(GroupBy::kNumber, calls, 2),
             (std::vector<std::string>{"0612||3|1.20|30|6", "||1|0.72|10|2"}));
+}
+
+TEST(ReportGroupsTest, DevicesSortAsTheirTexts) {
+  EXPECT_EQ(Rows(GroupBy::kDevice, {{21, "a", "1", 1, 1}, {5, "b", "1", 1, 2}, {100, "c", "1", 1, 3}}),
+            (std::vector<std::string>{"100|c|1|0.03|10|2", "21|a|1|0.01|10|2", "5|b|1|0.02|10|2"}));
+}
+
+TEST(ReportGroupsTest, ManyGroupsAgainstAMap) {
+  // Enough numbers to fill several blocks and grow the index many times,
+  // with equal costs among them; the rows against a map of the same sums.
+  std::vector<Call> calls;
+  std::vector<std::string> numbers;
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1103515245 + 12345;
+    return seed >> 8;
+  };
+  for (int i = 0; i < 30000; ++i) {
+    std::string number = std::to_string(next() % 20000);
+    if (i % 97 == 0) number += "\x81";  // some beyond ASCII
+    numbers.push_back(number);
+  }
+  for (const std::string& number : numbers)
+    calls.push_back({21, "", number.c_str(), 19950302, static_cast<std::int64_t>(next() % 50)});
+
+  std::map<std::string, std::pair<int, std::int64_t>> sums;
+  for (const Call& c : calls) {
+    auto& [count, cents] = sums[Utf8From850(c.number)];
+    count += 1;
+    cents += c.cents;
+  }
+  std::vector<std::string> byKey;
+  for (const auto& [key, sum] : sums) {
+    std::string amount;
+    AppendCents(amount, sum.second);
+    byKey.push_back(key + "||" + std::to_string(sum.first) + "|" + amount + "|" + std::to_string(sum.first * 10) +
+                    "|" + std::to_string(sum.first * 2));
+  }
+  EXPECT_EQ(Rows(GroupBy::kNumber, calls), byKey);
+
+  // The costliest first, equal costs in order of their keys.
+  std::vector<std::size_t> ranks(byKey.size());
+  for (std::size_t i = 0; i < ranks.size(); ++i) ranks[i] = i;
+  std::vector<std::int64_t> cents;
+  for (const auto& [key, sum] : sums) cents.push_back(sum.second);
+  std::stable_sort(ranks.begin(), ranks.end(), [&](std::size_t a, std::size_t b) { return cents[a] > cents[b]; });
+  for (const std::size_t top : {std::size_t{1}, std::size_t{7}, std::size_t{1000}, byKey.size() + 5}) {
+    SCOPED_TRACE(top);
+    std::vector<std::string> want;
+    for (std::size_t i = 0; i < std::min(top, ranks.size()); ++i) want.push_back(byKey[ranks[i]]);
+    EXPECT_EQ(Rows(GroupBy::kNumber, calls, top), want);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "report/dates.h"
 #include "report/fields.h"
 #include "report/groups.h"
+#include "report/kept_calls.h"
 #include "report/listed_calls.h"
 #include "report/rows.h"
 #include "report/title_block.h"
@@ -125,7 +126,7 @@ class HtmlWriter : public ReportWriter {
     if (options_.groupBy != GroupBy::kNone) {
       grouper_.Add(call);
     } else {
-      calls_[call.record.device - kFirstDevice].push_back(ListCall(call));
+      calls_[call.record.device - kFirstDevice].Add(call.record, call.cents);
       names_[call.record.device - kFirstDevice].Add(call.record.deviceName, call.day);
     }
   }
@@ -133,11 +134,11 @@ class HtmlWriter : public ReportWriter {
 
   void Finish() override {
     std::string& text = out_.text();
+    const bool grouped = options_.groupBy != GroupBy::kNone;
+    GroupTable table;
+    if (grouped) table = grouper_.Table(options_.top);
     const TitleBlock block = MakeTitleBlock(
-        options_,
-        options_.groupBy != GroupBy::kNone ? GroupTableTitle(grouper_.Table(options_.top))
-                                           : std::string("Einzelverbindungsnachweis"),
-        days_);
+        options_, grouped ? GroupTableTitle(table) : std::string("Einzelverbindungsnachweis"), days_);
     text += "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n"
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
             "<title>";
@@ -152,8 +153,8 @@ class HtmlWriter : public ReportWriter {
       text += "</p>\n";
     }
     Charts();
-    if (options_.groupBy != GroupBy::kNone) {
-      Groups();
+    if (grouped) {
+      Groups(table);
     } else {
       for (int device = kFirstDevice; device <= kLastDevice; ++device) {
         const DeviceTotal* record = totals_.Find(device);
@@ -212,7 +213,7 @@ class HtmlWriter : public ReportWriter {
     text += "</tr></thead>\n";
   }
 
-  void DeviceTable(const DeviceTotal& record, const std::vector<ListedCall>& calls) {
+  void DeviceTable(const DeviceTotal& record, const KeptCalls& calls) {
     std::string& text = out_.text();
     text += "<h2>Gerät ";
     // A device whose calls carried several names shows each from the day
@@ -225,7 +226,8 @@ class HtmlWriter : public ReportWriter {
                {"Einh.", true}, {"Kosten (" + CurrencyText() + ")", true}, {"Länge", true}});
     text += "<tbody>\n";
     std::int64_t runningNumber = 1;
-    for (const ListedCall& call : calls) {
+    for (const KeptCall& kept : calls) {
+      const CallRecord call = kept.Record();
       // Each row built in place. Amounts and lengths are digits, '.', ':'
       // or '-': nothing in them is escaped.
       char date[8];
@@ -244,7 +246,7 @@ class HtmlWriter : public ReportWriter {
       p = PutText(p, "</td><td class=\"n\">");
       p = PutInt(p, call.units, 0);
       p = PutText(p, "</td><td class=\"n\">");
-      p = PutCents(p, call.cents);
+      p = PutCents(p, kept.Cents());
       p = PutText(p, "</td><td class=\"n\">");
       p = PutDuration(p, call.duration);
       p = PutText(p, "</td></tr>\n");
@@ -286,8 +288,7 @@ class HtmlWriter : public ReportWriter {
     text += "</tr></tfoot>\n</table>\n";
   }
 
-  void Groups() {
-    const GroupTable table = grouper_.Table(options_.top);
+  void Groups(const GroupTable& table) {
     std::string& text = out_.text();
     text += "<h2>";
     std::string title = table.top != 0 ? "Die " + std::to_string(table.top) + " teuersten: "
@@ -326,7 +327,7 @@ class HtmlWriter : public ReportWriter {
   int month_ = 0;
   Tally* monthTally_ = nullptr;  // months_[month_]
   RowBuffer row_;
-  std::array<std::vector<ListedCall>, kDeviceSlots> calls_;
+  std::array<KeptCalls, kDeviceSlots> calls_;
   std::array<DeviceNames, kDeviceSlots> names_;
 };
 

@@ -9,24 +9,8 @@
 #include "log/records.h"
 #include "report/read_calls.h"
 
-/// What the text and html reports keep of each call until the log is read:
-/// the fields of its listing line and no more, and each device's names.
-
-/// One call of a device's listing: half the bytes of its record.
-struct ListedCall {
-  std::int64_t cents = 0;
-  std::int32_t duration = 0;  // seconds
-  std::int32_t units = 0;
-  FixedText<6> date;    // yymmdd as the log gives it
-  FixedText<8> time;    // as the log gives it
-  FixedText<16> number;
-};
-static_assert(sizeof(ListedCall) <= 56, "a listed call stays 56 bytes");
-
-ListedCall ListCall(const ReportCall& call);
-
-/// The call's fields in a record, for the builders of listing lines.
-CallRecord RecordOf(const ListedCall& call);
+/// What the text and html reports keep of each device until the log is
+/// read besides its calls (kept_calls.h): the names its calls carried.
 
 /// The names a device's calls carried, each with the day it was first seen
 /// (kNoDay: a call without a date), in the order they were first seen.

@@ -44,24 +44,4 @@ TEST(ReportDeviceNamesTest, EachNameFromTheDayFirstSeen) {
   }
 }
 
-TEST(ReportListedCallTest, KeepsTheFieldsOfItsLine) {
-  CallRecord record;
-  record.device = 24;
-  SetText(record.date, "950320");
-  SetText(record.time, "09:00:00");
-  SetText(record.number, "0612345678901234");
-  record.duration = 40;
-  record.units = 3;
-  record.cost = 0.36;
-  const ListedCall listed = ListCall(ReportCall{record, 19950320, 39, "a.log", 2});
-  const CallRecord back = RecordOf(listed);
-  EXPECT_EQ(listed.cents, 39);
-  EXPECT_EQ(TextView(back.date), "950320");
-  EXPECT_EQ(TextView(back.time), "09:00:00");
-  EXPECT_EQ(TextView(back.number), "0612345678901234");
-  EXPECT_EQ(back.duration, 40);
-  EXPECT_EQ(back.units, 3);
-  EXPECT_DOUBLE_EQ(back.cost, 0.39);
-}
-
 }  // namespace

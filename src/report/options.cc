@@ -8,6 +8,7 @@
 #include "platform/cp850.h"
 #include "report/dates.h"
 #include "report/mask.h"
+#include "report/settings_file.h"
 #include "report/value_names.h"
 
 namespace {
@@ -25,7 +26,10 @@ constexpr std::string_view kDescription =
 constexpr std::string_view kFooter =
     "DATUM ist JJJJ-MM-TT oder tt.mm.jj (69-99: 1969-1999, 00-68: 2000-2068).\n"
     "Exit-Status: 0 fertig (auch mit Warnungen), 1 --strict fand eine fehlerhafte\n"
-    "Zeile, 2 falscher Aufruf oder eine Datei ist nicht les- oder schreibbar.";
+    "Zeile, 2 falscher Aufruf oder eine Datei ist nicht les- oder schreibbar.\n"
+    "Vorgaben stehen, wenn es die Datei gibt, in $XDG_CONFIG_HOME/kostbuch/report.ini\n"
+    "(sonst ~/.config/kostbuch/report.ini, unter Windows %APPDATA%\\kostbuch\\report.ini),\n"
+    "je Zeile eine lange Option ohne \"--\" oder \"log\": \"currency = EUR\", \"log = DATEI\".";
 
 // German words for the help text's fixed parts.
 void GermanLabels(CLI::App& app) {
@@ -91,6 +95,12 @@ ParsedCommandLine Usage(std::string text) {
   ParsedCommandLine parsed;
   parsed.action = ParsedCommandLine::Action::kUsage;
   parsed.text = std::move(text);
+  return parsed;
+}
+
+ParsedCommandLine Fail(std::string text) {
+  ParsedCommandLine parsed = Usage(std::move(text));
+  parsed.action = ParsedCommandLine::Action::kFail;
   return parsed;
 }
 
@@ -201,7 +211,8 @@ struct OptionWords {
   std::string from, to, month, year, devices, number, groupBy, top, output, unitPrice, markup, title,
       mask;
   std::string format{kReportFormats.front().name}, currency = "DM";
-  bool skipZero = false, legacy = false, strict = false;
+  std::string config;
+  bool skipZero = false, legacy = false, strict = false, noConfig = false;
   std::vector<std::string> logs;
 };
 
@@ -256,76 +267,144 @@ void DeclareOptions(CLI::App& app, OptionWords& w) {
   app.add_flag("-s,--strict", w.strict, "die erste fehlerhafte Zeile beendet den Lauf (Exit-Status 1)");
   app.add_option("-o,--output", w.output, "in DATEI schreiben statt auf die Standardausgabe")
       ->option_text("DATEI");
-  app.add_option("LOG", w.logs, "Logdateien")->option_text(" ");
+  app.add_option("--config", w.config, "Vorgaben der Optionen aus DATEI lesen (siehe unten)")
+      ->option_text("DATEI")
+      ->configurable(false);
+  app.add_flag("--no-config", w.noConfig, "keine Einstellungsdatei lesen")->configurable(false);
+  // "log = PATH" in a settings file names a log.
+  app.add_option("LOG", w.logs, "Logdateien")->option_text(" ")->ignore_case();
 
   // Unknown words are reported in German, by the word itself. CLI11 files
   // the "--" that ends the options among them too.
   app.allow_extras();
 }
 
-// A usage message; empty when the words were right.
-using Message = std::string;
+// A usage message and the option it is about; empty when the words were
+// right.
+struct Message {
+  Message() = default;
+  Message(std::string_view about, std::string message) : option(about), text(std::move(message)) {}
+  bool empty() const { return text.empty(); }
+  std::string option;  // "--format"
+  std::string text;
+};
+
+// The message for a word that names no row of `rows`, with the names there
+// are: "unbekannte Gruppe: x (device, number, month, day)".
+template <typename Rows, typename Field>
+Message UnknownName(std::string_view option, std::string_view what, const std::string& word,
+                    const Rows& rows, Field name) {
+  return Message(option, std::string(what) + ": " + word + " (" + Join(rows, name) + ")");
+}
+
+// The options that take an amount: places behind the comma, the largest
+// value in those places, and the message for a word that is none.
+struct AmountWord {
+  std::string OptionWords::*word;
+  std::string_view option;
+  int places;
+  std::int64_t most;
+  std::string_view wrong;
+  std::string_view example;
+  void (*store)(ReportOptions& options, std::int64_t value);
+};
+
+const AmountWord kAmountWords[] = {
+    // Up to a hundredth of a cent, up to 1000 a unit.
+    {&OptionWords::unitPrice, "--unit-price", 4, 10'000'000, "ungültiger Betrag", "z. B. 0,06",
+     [](ReportOptions& options, std::int64_t value) { options.unitPrice = value; }},
+    // Up to a hundredth of a percent, up to 1000 %.
+    {&OptionWords::markup, "--markup", 2, 100'000, "ungültiger Aufschlag", "Prozent, z. B. 10",
+     [](ReportOptions& options, std::int64_t value) {
+       options.markup = static_cast<std::int32_t>(value);
+     }},
+};
+
+// The options that take a day, and the end of the range each sets.
+struct DayWord {
+  std::string OptionWords::*word;
+  std::string_view option;
+  int Selection::*day;
+};
+
+const DayWord kDayWords[] = {
+    {&OptionWords::from, "--from", &Selection::firstDay},
+    {&OptionWords::to, "--to", &Selection::lastDay},
+};
+
+// The options that take a month or a year, which narrow the range of days.
+struct PeriodWord {
+  std::string OptionWords::*word;
+  std::string_view option;
+  std::string_view wrong;
+  std::string_view forms;
+  std::optional<DayRange> (*parse)(std::string_view text, int today);
+};
+
+const PeriodWord kPeriodWords[] = {
+    {&OptionWords::month, "--month", "ungültiger Monat", "JJJJ-MM, last oder this", ParseMonthOption},
+    {&OptionWords::year, "--year", "ungültiges Jahr", "JJJJ, last oder this", ParseYearOption},
+};
+
+// "ungültiger Monat bei --month: 1995-13 (JJJJ-MM, last oder this)".
+Message WrongWord(std::string_view option, std::string_view wrong, const std::string& word,
+                  std::string_view forms) {
+  return Message(option, std::string(wrong) + " bei " + std::string(option) + ": " + word + " (" +
+                             std::string(forms) + ")");
+}
 
 // The words of the report's form: format, grouping, currency and costs.
 Message TakeReportWords(const OptionWords& w, ReportOptions& options) {
   options.format = FindReportFormat(w.format);
   if (options.format == nullptr)
-    return Message("unbekanntes Format: " + w.format + " (" +
-                   Join(kReportFormats, &ReportFormat::name) + ")");
+    return UnknownName("--format", "unbekanntes Format", w.format, kReportFormats, &ReportFormat::name);
 
   if (!w.groupBy.empty()) {
     const std::optional<GroupBy> value = FromName(kGroupKeys, w.groupBy);
     if (!value)
-      return Message("unbekannte Gruppe: " + w.groupBy + " (" +
-                     Join(kGroupKeys, &Named<GroupBy>::name) + ")");
+      return UnknownName("--group-by", "unbekannte Gruppe", w.groupBy, kGroupKeys, &Named<GroupBy>::name);
     options.groupBy = *value;
   }
   if (!w.top.empty()) {
     const std::string& top = w.top;
     const bool digits = std::all_of(top.begin(), top.end(), [](char c) { return c >= '0' && c <= '9'; });
     const std::size_t first = top.find_first_not_of('0');
-    if (!digits || first == std::string::npos) return Message("--top braucht eine Zahl ab 1: " + top);
+    if (!digits || first == std::string::npos) return Message("--top", "--top braucht eine Zahl ab 1: " + top);
     if (top.size() - first > 9)
-      return Message("--top: " + top + " ist zu groß (höchstens " + std::to_string(kMostTop) + ")");
+      return Message("--top", "--top: " + top + " ist zu groß (höchstens " + std::to_string(kMostTop) + ")");
     const std::size_t n = std::stoul(top);
-    if (options.groupBy == GroupBy::kNone) return Message("--top gilt nur mit --group-by");
+    if (options.groupBy == GroupBy::kNone) return Message("--top", "--top gilt nur mit --group-by");
     options.top = n;
   }
 
   const std::optional<Currency> currencyValue = FromName(kCurrencies, w.currency);
   if (!currencyValue)
-    return Message("unbekannte Währung: " + w.currency + " (" +
-                   Join(kCurrencies, &Named<Currency>::name) + ")");
+    return UnknownName("--currency", "unbekannte Währung", w.currency, kCurrencies, &Named<Currency>::name);
   options.currency = *currencyValue;
 
-  if (!w.unitPrice.empty()) {
-    // Up to a hundredth of a cent, up to 1000 a unit.
-    const std::optional<std::int64_t> price = ParseDecimal(w.unitPrice, 4, 10'000'000);
-    if (!price) return Message("ungültiger Betrag bei --unit-price: " + w.unitPrice + " (z. B. 0,06)");
-    options.unitPrice = *price;
-  }
-  if (!w.markup.empty()) {
-    // Up to a hundredth of a percent, up to 1000 %.
-    const std::optional<std::int64_t> percent = ParseDecimal(w.markup, 2, 100'000);
-    if (!percent) return Message("ungültiger Aufschlag bei --markup: " + w.markup + " (Prozent, z. B. 10)");
-    options.markup = static_cast<std::int32_t>(*percent);
+  for (const AmountWord& amount : kAmountWords) {
+    const std::string& word = w.*amount.word;
+    if (word.empty()) continue;
+    const std::optional<std::int64_t> value = ParseDecimal(word, amount.places, amount.most);
+    if (!value) return WrongWord(amount.option, amount.wrong, word, amount.example);
+    amount.store(options, *value);
   }
   if (w.legacy && (options.unitPrice >= 0 || options.markup != 0))
-    return Message("--legacy zeigt die Kosten des Logs: ohne --unit-price und --markup");
+    return Message("--legacy", "--legacy zeigt die Kosten des Logs: ohne --unit-price und --markup");
   if (!w.mask.empty()) {
     const std::string& mask = w.mask;
     if (mask.size() != 1 || mask[0] < '0' + kFewestMasked || mask[0] > '0' + kMostMasked)
-      return Message("--mask braucht eine Zahl von " + std::to_string(kFewestMasked) + " bis " +
+      return Message("--mask", "--mask braucht eine Zahl von " + std::to_string(kFewestMasked) + " bis " +
                      std::to_string(kMostMasked) + ": " + mask);
     options.mask = mask[0] - '0';
-    if (w.legacy) return Message("--legacy zeigt die Nummern des Logs: ohne --mask");
+    if (w.legacy) return Message("--legacy", "--legacy zeigt die Nummern des Logs: ohne --mask");
   }
 
   // --legacy is the default format's old form: the console program's statement.
   const ReportFormat& legacyFormat = kReportFormats.front();
   if (w.legacy && (options.format != &legacyFormat || options.groupBy != GroupBy::kNone ||
                  options.currency != Currency::kDM))
-    return Message("--legacy gilt nur für --format " + std::string(legacyFormat.name) +
+    return Message("--legacy", "--legacy gilt nur für --format " + std::string(legacyFormat.name) +
                    " in DM ohne --group-by");
   return {};
 }
@@ -333,37 +412,27 @@ Message TakeReportWords(const OptionWords& w, ReportOptions& options) {
 // The words that select calls; "last" and "this" count from `today`.
 Message TakeSelectionWords(const OptionWords& w, int today, Selection& selection) {
   selection.skipZero = w.skipZero;
-  if (!w.from.empty()) {
-    const std::optional<int> day = ParseDateOption(w.from);
-    if (!day) return Message("ungültiges Datum bei --from: " + w.from + " (JJJJ-MM-TT oder tt.mm.jj)");
-    selection.firstDay = *day;
-    selection.datesLimited = true;
-  }
-  if (!w.to.empty()) {
-    const std::optional<int> day = ParseDateOption(w.to);
-    if (!day) return Message("ungültiges Datum bei --to: " + w.to + " (JJJJ-MM-TT oder tt.mm.jj)");
-    selection.lastDay = *day;
+  for (const DayWord& dayWord : kDayWords) {
+    const std::string& word = w.*dayWord.word;
+    if (word.empty()) continue;
+    const std::optional<int> day = ParseDateOption(word);
+    if (!day) return WrongWord(dayWord.option, "ungültiges Datum", word, "JJJJ-MM-TT oder tt.mm.jj");
+    selection.*dayWord.day = *day;
     selection.datesLimited = true;
   }
   if (!w.from.empty() && !w.to.empty() && selection.firstDay > selection.lastDay)
-    return Message("--from " + w.from + " liegt nach --to " + w.to);
-  if (!w.month.empty()) {
-    const std::optional<DayRange> range = ParseMonthOption(w.month, today);
-    if (!range) return Message("ungültiger Monat bei --month: " + w.month + " (JJJJ-MM, last oder this)");
-    selection.firstDay = std::max(selection.firstDay, range->first);
-    selection.lastDay = std::min(selection.lastDay, range->last);
-    selection.datesLimited = true;
-  }
-  if (!w.year.empty()) {
-    const std::optional<DayRange> range = ParseYearOption(w.year, today);
-    if (!range) return Message("ungültiges Jahr bei --year: " + w.year + " (JJJJ, last oder this)");
+    return Message("--to", "--from " + w.from + " liegt nach --to " + w.to);
+  for (const PeriodWord& period : kPeriodWords) {
+    const std::string& word = w.*period.word;
+    if (word.empty()) continue;
+    const std::optional<DayRange> range = period.parse(word, today);
+    if (!range) return WrongWord(period.option, period.wrong, word, period.forms);
     selection.firstDay = std::max(selection.firstDay, range->first);
     selection.lastDay = std::min(selection.lastDay, range->last);
     selection.datesLimited = true;
   }
   if (!w.devices.empty() && !ParseDevices(w.devices, selection.devices))
-    return Message("ungültige Geräte bei --device: " + w.devices + " (" + DeviceRange(" bis ") +
-                   ", mit Komma getrennt)");
+    return WrongWord("--device", "ungültige Geräte", w.devices, DeviceRange(" bis ") + ", mit Komma getrennt");
   if (!w.number.empty()) {
     const std::optional<std::string> prefix = Cp850FromUtf8(w.number);
     // A prefix that code page 850 cannot hold is kept as typed: it matches
@@ -388,7 +457,8 @@ PeriodKind PeriodOf(const OptionWords& w) {
   return dateOptions == 0 ? PeriodKind::kNone : PeriodKind::kRange;
 }
 
-ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words, int today) {
+ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words, int today,
+                                         const SettingsSource& settings) {
   CLI::App app{std::string(kDescription), "kostbuch-report"};
   GermanLabels(app);
   OptionWords w;
@@ -415,6 +485,29 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words, 
   for (const std::string& extra : app.remaining())
     if (extra != "--") return Usage("unbekannte Option: " + extra);
 
+  // The settings file fills what the command line left out.
+  if (w.noConfig && !w.config.empty()) return Usage("--config und --no-config schließen einander aus");
+  std::string settingsPath = w.config;
+  if (settingsPath.empty() && !w.noConfig) settingsPath = settings.defaultPath;
+  SettingsLines settingsLines;
+  if (!settingsPath.empty() && settings.read) {
+    const SettingsRead read = settings.read(settingsPath);
+    if (read.status == SettingsRead::Status::kError) return Fail(settingsPath + ": " + read.text);
+    // Only a file named by --config must exist.
+    if (read.status == SettingsRead::Status::kMissing && !w.config.empty())
+      return Fail(settingsPath + ": Einstellungsdatei nicht gefunden");
+    if (read.status == SettingsRead::Status::kRead) {
+      if (const std::optional<std::string> wrong = ApplySettings(app, settingsPath, read.text, settingsLines))
+        return Usage(*wrong);
+    }
+  }
+  // A wrong value from the file is shown at its line.
+  const auto usage = [&](const Message& message) {
+    const auto line = settingsLines.find(message.option);
+    if (line == settingsLines.end()) return Usage(message.text);
+    return Usage(settingsPath + ":" + std::to_string(line->second) + ": " + message.text);
+  };
+
   ParsedCommandLine parsed;
   ReportOptions& options = parsed.options;
   options.logs = w.logs.empty() ? std::vector<std::string>{"-"} : w.logs;
@@ -422,10 +515,9 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words, 
   options.outputPath = w.output;
   options.legacy = w.legacy;
   options.strict = w.strict;
-  if (Message message = TakeReportWords(w, options); !message.empty())
-    return Usage(std::move(message));
+  if (Message message = TakeReportWords(w, options); !message.empty()) return usage(message);
   if (Message message = TakeSelectionWords(w, today, options.selection); !message.empty())
-    return Usage(std::move(message));
+    return usage(message);
   options.period = PeriodOf(w);
   options.title = w.title;
   options.today = today;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,15 +44,33 @@ struct ParsedCommandLine {
     kRun,    // options hold the run
     kPrint,  // help or version: print `text` to standard output, exit 0
     kUsage,  // usage error: `text` is the message
+    kFail,   // a settings file could not be read: `text` says why
   };
   Action action = Action::kRun;
   ReportOptions options;
   std::string text;
 };
 
+/// A settings file read whole: its text, or that it does not exist, or why
+/// it cannot be read (German).
+struct SettingsRead {
+  enum class Status { kRead, kMissing, kError };
+  Status status = Status::kMissing;
+  std::string text;
+};
+
+/// Where the defaults of the options come from: the file read when neither
+/// --config nor --no-config is given (empty: none), and how a file is read.
+struct SettingsSource {
+  std::string defaultPath;
+  std::function<SettingsRead(const std::string& path)> read;
+};
+
 /// Reads the words after the program name (UTF-8); `today` (yyyymmdd) is
-/// the day "last" and "this" of --month and --year count from.
-ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words, int today = kNoDay);
+/// the day "last" and "this" of --month and --year count from. Options the
+/// words leave out take the values of the settings file, if any.
+ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words, int today = kNoDay,
+                                         const SettingsSource& settings = {});
 
 /// The version line that --version prints.
 inline constexpr std::string_view kReportVersion = "kostbuch-report 0.01";

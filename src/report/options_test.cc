@@ -154,6 +154,18 @@ TEST(ReportOptionsTest, UsageMessages) {
       {{"--mask", "x"}, "--mask braucht eine Zahl von 1 bis 9: x"},
       {{"--mask", ""}, "Option --mask braucht einen Wert"},
       {{"--legacy", "--mask", "3"}, "--legacy zeigt die Nummern des Logs: ohne --mask"},
+      {{"--format", "xml"}, "unbekanntes Format: xml (text, csv, json, jsonl, html)"},
+      {{"--group-by", "week"}, "unbekannte Gruppe: week (device, number, month, day)"},
+      {{"--currency", "USD"}, "unbekannte Währung: USD (DM, EUR)"},
+      {{"--unit-price", "-1"}, "ungültiger Betrag bei --unit-price: -1 (z. B. 0,06)"},
+      {{"--markup", "10 %"}, "ungültiger Aufschlag bei --markup: 10 % (Prozent, z. B. 10)"},
+      {{"--unit-price", "x", "--markup", "y"}, "ungültiger Betrag bei --unit-price: x (z. B. 0,06)"},
+      {{"--from", "1995-02-30"}, "ungültiges Datum bei --from: 1995-02-30 (JJJJ-MM-TT oder tt.mm.jj)"},
+      {{"--to", "tomorrow"}, "ungültiges Datum bei --to: tomorrow (JJJJ-MM-TT oder tt.mm.jj)"},
+      {{"--month", "1995-13"}, "ungültiger Monat bei --month: 1995-13 (JJJJ-MM, last oder this)"},
+      {{"--year", "95"}, "ungültiges Jahr bei --year: 95 (JJJJ, last oder this)"},
+      {{"--year", "x", "--month", "y"}, "ungültiger Monat bei --month: y (JJJJ-MM, last oder this)"},
+      {{"--to", "x", "--month", "y"}, "ungültiges Datum bei --to: x (JJJJ-MM-TT oder tt.mm.jj)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words.front());

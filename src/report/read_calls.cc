@@ -67,7 +67,7 @@ std::string_view LineText(const LogLine& line, bool& utf8Log, std::string& scrat
   if (!hasMarker && HasUtf8CallEndMarker(text)) {
     // A line saved by a UTF-8 editor is read as the code page 850 line it
     // was; the scan stops at its marker as at the other one.
-    if (std::optional<std::string> bytes = Cp850FromUtf8Line(text, utf8Log)) {
+    if (std::optional<std::string> bytes = Cp850FromUtf8(text, utf8Log ? Utf8To850::kRepairedLogLine : Utf8To850::kLogLine)) {
       scratch = std::move(*bytes);
       text = scratch;
       hasMarker = true;

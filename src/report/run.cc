@@ -4,7 +4,9 @@
 
 #include "platform/command_line.h"
 #include "platform/error_text.h"
+#include "platform/exact_files.h"
 #include "platform/file_identity.h"
+#include "platform/settings_path.h"
 #include "platform/standard_handles.h"
 #include "platform/standard_streams.h"
 #include "report/exit_codes.h"
@@ -55,6 +57,9 @@ int RunParsed(const ParsedCommandLine& parsed) {
       Tell(parsed.text);
       Tell("\"kostbuch-report --help\" zeigt alle Optionen.");
       return kReportUsage;
+    case ParsedCommandLine::Action::kFail:
+      Tell(parsed.text);
+      return kReportFileError;
     case ParsedCommandLine::Action::kRun:
       break;
   }
@@ -109,6 +114,35 @@ int RunParsed(const ParsedCommandLine& parsed) {
   return kReportDone;
 }
 
+// A settings file is a few lines: a larger one (or a device without end)
+// is refused rather than read into memory.
+constexpr std::size_t kMostSettingsBytes = 1 << 20;
+
+SettingsRead ReadSettingsFile(const std::string& path) {
+  SettingsRead result;
+  FileHandle file;
+  if (const int error = OpenExactForReading(path, file); error != 0) {
+    if (IsNoSuchFile(error)) return result;
+    result.status = SettingsRead::Status::kError;
+    result.text = SystemErrorText(error);
+    return result;
+  }
+  result.status = SettingsRead::Status::kRead;
+  char buffer[8192];
+  while (true) {
+    const ReadResult read = ReadFromFile(file, buffer, sizeof buffer);
+    if (read.error != 0 || result.text.size() + read.bytes > kMostSettingsBytes) {
+      result.status = SettingsRead::Status::kError;
+      result.text = read.error != 0 ? SystemErrorText(read.error) : "Einstellungsdatei ist zu groß";
+      break;
+    }
+    if (read.bytes == 0) break;
+    result.text.append(buffer, read.bytes);
+  }
+  CloseFile(file);
+  return result;
+}
+
 }  // namespace
 
 int RunReport(int argc, char** argv) {
@@ -125,7 +159,8 @@ int RunReportWith(const std::vector<std::string>& words) {
     Tell("SOURCE_DATE_EPOCH ist keine Zahl von Sekunden seit 1970");
     return kReportUsage;
   }
-  const int code = RunParsed(ParseReportCommandLine(words, *today));
+  const SettingsSource settings{UserSettingsPath("kostbuch", "report.ini"), ReadSettingsFile};
+  const int code = RunParsed(ParseReportCommandLine(words, *today, settings));
   return code == kReportDone && g_tellFailed ? kReportFileError : code;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/cp850.h"
 #include "log/bytes.h"
+#include "report/kept_calls.h"
 #include "report/listed_calls.h"
 #include "report/rows.h"
 #include "report/text_lines.h"
@@ -110,8 +111,8 @@ class TextWriter : public ReportWriter {
       : options_(options), selection_(options.selection), legacy_(options.legacy), lines_(options, out) {}
 
   // With --legacy the costs and their sums are the statement's own,
-  // unrounded, and each call is kept whole for it; else each call shows its
-  // amount, the sums add them up, and only the fields of its line are kept.
+  // unrounded, and each call keeps its logged cost; else each call shows its
+  // amount and the sums add them up.
   void Call(const ReportCall& call) override {
     const CallRecord& record = call.record;
     const int slot = record.device - kFirstDevice;
@@ -120,7 +121,7 @@ class TextWriter : public ReportWriter {
     days_.Add(call.day);
     anyCall_ = true;
     if (!legacy_) {
-      listed_[slot].push_back(ListCall(call));
+      calls_[slot].Add(record, call.cents);
       names_[slot].Add(record.deviceName, call.day);
       return;
     }
@@ -129,7 +130,7 @@ class TextWriter : public ReportWriter {
     device.totalCost += record.cost;
     device.totalDuration += record.duration;
     device.callCount += 1;
-    calls_[slot].push_back(record);
+    calls_[slot].Add(record, KeptCall::CostBits(record.cost));
   }
   void SkippedZero(std::uint8_t device) override { Seen(device); }
 
@@ -150,9 +151,7 @@ class TextWriter : public ReportWriter {
       if (seen_[slot]) records[slot] = &records_[slot];
     ComposeStatement(
         lines_, records,
-        [this](const DeviceRecord& record) -> const std::vector<CallRecord>& {
-          return calls_[record.device - kFirstDevice];
-        },
+        [this](const DeviceRecord& record) { return KeptRecords(calls_[record.device - kFirstDevice]); },
         AddedTotals(records));
     lines_.Flush();
   }
@@ -172,8 +171,8 @@ class TextWriter : public ReportWriter {
     lines_.ColumnHeader(kUnitsListingHeader);
     lines_.Line(kSingleRule);
     std::uint32_t runningNumber = 1;
-    for (const ListedCall& call : listed_[slot]) {
-      lines_.UnitsCallLine(runningNumber, RecordOf(call), call.cents);
+    for (const KeptCall& call : calls_[slot]) {
+      lines_.UnitsCallLine(runningNumber, call.Record(), call.Cents());
       ++runningNumber;
     }
     lines_.Line(kSingleRule);
@@ -224,8 +223,7 @@ class TextWriter : public ReportWriter {
   std::array<DeviceRecord, kDeviceSlots> records_{};
   std::array<bool, kDeviceSlots> seen_{};
   std::array<Tally, kDeviceSlots> tallies_{};
-  std::array<std::vector<CallRecord>, kDeviceSlots> calls_;  // --legacy
-  std::array<std::vector<ListedCall>, kDeviceSlots> listed_;
+  std::array<KeptCalls, kDeviceSlots> calls_;
   std::array<DeviceNames, kDeviceSlots> names_;
 };
 

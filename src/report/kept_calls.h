@@ -1,0 +1,103 @@
+#ifndef KOSTBUCH_REPORT_KEPT_CALLS_H_
+#define KOSTBUCH_REPORT_KEPT_CALLS_H_
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "log/records.h"
+
+/// The calls a listing keeps until it is printed, 48 bytes each: the texts
+/// it prints as the log gives them, the amount, length and units. They are
+/// held in blocks that are never moved, so memory grows by the call and
+/// never by doubling.
+
+/// One call kept: date, time and number as stored, and an amount (cents,
+/// or the bits of the logged cost in DM for a listing that shows it).
+class KeptCall {
+ public:
+  KeptCall() = default;
+  KeptCall(const CallRecord& record, std::int64_t amount);
+  /// The call as a record: date, time, number, length and units; no
+  /// device, name or cost.
+  CallRecord Record() const;
+  std::int64_t Cents() const { return amount_; }
+  double Cost() const { return std::bit_cast<double>(amount_); }
+  static std::int64_t CostBits(double cost) { return std::bit_cast<std::int64_t>(cost); }
+
+ private:
+  char date_[sizeof CallRecord::date.bytes];
+  char time_[sizeof CallRecord::time.bytes];
+  char number_[sizeof CallRecord::number.bytes];
+  std::uint8_t dateSize_ : 4;
+  std::uint8_t timeSize_ : 4;
+  std::uint8_t numberSize_;
+  std::int64_t amount_;
+  std::int32_t duration_;
+  std::int32_t units_;
+};
+static_assert(sizeof(KeptCall) <= 48, "a kept call stays 48 bytes");
+
+/// Calls in the order they were added.
+class KeptCalls {
+ public:
+  void Add(const CallRecord& record, std::int64_t amount);
+  std::size_t size() const { return size_; }
+
+  class Iterator {
+   public:
+    Iterator(const KeptCalls& calls, std::size_t at) : calls_(&calls), at_(at) {}
+    const KeptCall& operator*() const { return calls_->blocks_[at_ / kBlock][at_ % kBlock]; }
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+   private:
+    const KeptCalls* calls_;
+    std::size_t at_;
+  };
+  Iterator begin() const { return Iterator(*this, 0); }
+  Iterator end() const { return Iterator(*this, size_); }
+
+ private:
+  // 4096 calls a block: 192 KiB, small beside a log worth keeping and
+  // large enough that the list of blocks costs nothing per call.
+  static constexpr std::size_t kBlock = 4096;
+  std::vector<std::unique_ptr<KeptCall[]>> blocks_;
+  std::size_t size_ = 0;
+};
+
+/// The calls of `kept` as records with their logged costs: a range for
+/// the statement's sections (ComposeSection).
+class KeptRecords {
+ public:
+  class Iterator {
+   public:
+    explicit Iterator(KeptCalls::Iterator at) : at_(at) {}
+    CallRecord operator*() const {
+      CallRecord record = (*at_).Record();
+      record.cost = (*at_).Cost();
+      return record;
+    }
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+   private:
+    KeptCalls::Iterator at_;
+  };
+  explicit KeptRecords(const KeptCalls& kept) : kept_(kept) {}
+  Iterator begin() const { return Iterator(kept_.begin()); }
+  Iterator end() const { return Iterator(kept_.end()); }
+
+ private:
+  const KeptCalls& kept_;
+};
+
+#endif  // KOSTBUCH_REPORT_KEPT_CALLS_H_
