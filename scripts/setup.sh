@@ -25,7 +25,7 @@ esac
 packages=(g++ cmake make libcli11-dev zlib1g-dev)
 if $want_test; then
   packages+=(libgtest-dev googletest clang g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64
-             python3 chromium)
+             python3 chromium poppler-utils)
 fi
 
 installed() {

@@ -29,7 +29,7 @@ struct TempDirs {
     for (const auto& d : dirs) std::filesystem::remove_all(d, ec);
   }
 };
-TempDirs g_temp_dirs;
+TempDirs g_tempDirs;
 
 }  // namespace
 
@@ -117,7 +117,7 @@ std::string MakeTempDir() {
           .string();
   if (mkdtemp(tmpl.data()) == nullptr)
     throw std::runtime_error("mkdtemp failed");
-  g_temp_dirs.dirs.push_back(tmpl);
+  g_tempDirs.dirs.push_back(tmpl);
   return tmpl;
 }
 

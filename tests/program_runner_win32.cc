@@ -56,11 +56,11 @@ struct TempDirs {
     for (const auto& d : dirs) std::filesystem::remove_all(d, ec);
   }
 };
-TempDirs g_temp_dirs;
+TempDirs g_tempDirs;
 
 // Captured output is read back through the C run-time; in its default text
 // mode CR LF would come back as LF.
-[[maybe_unused]] const int g_binary_mode = [] {
+[[maybe_unused]] const int g_binaryMode = [] {
   _fmode = _O_BINARY;
   return 0;
 }();
@@ -234,7 +234,7 @@ std::string MakeTempDir() {
   std::filesystem::remove_all(dir, ec);  // left by an earlier run
   if (!CreateDirectoryW(dir.c_str(), nullptr))
     throw std::runtime_error("cannot create a temporary directory");
-  g_temp_dirs.dirs.push_back(dir);
+  g_tempDirs.dirs.push_back(dir);
   return Narrow(dir);
 }
 

@@ -351,6 +351,50 @@ TEST(ReportEndToEndTest, RenameInsideAMonth) {
   EXPECT_EQ(after.out.find("J\xC3\xA4ger"), std::string::npos);
 }
 
+// The html's charts: with --top they show the rows of the table, and their
+// amounts add up to the table's sum; one device gets no chart of devices.
+TEST(ReportEndToEndTest, HtmlChartsAgreeWithTheTables) {
+  const std::string dir = WriteCallsLog();
+  const auto cents = [](const std::string& amount) {
+    const std::size_t point = amount.find('.');
+    return std::stoll(amount.substr(0, point)) * 100 + std::stoll(amount.substr(point + 1));
+  };
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-f", "html", "-g", "number", "--top", "2", "calls.log"},
+        std::vector<std::string>{"-f", "html", "-g", "device", "-c", "EUR", "calls.log"}}) {
+    SCOPED_TRACE(args[3]);
+    const ReportRun run = RunReportProgram(args, dir);
+    ASSERT_EQ(run.exitCode, 0);
+    // Each bar's amount is in its tooltip: "label: 7.44 DM".
+    std::int64_t bars = 0;
+    int count = 0;
+    for (std::size_t at = run.out.find("<title>", run.out.find("<svg")); at != std::string::npos;
+         at = run.out.find("<title>", at + 1)) {
+      const std::size_t end = run.out.find("</title>", at);
+      const std::string tip = run.out.substr(at, end - at);
+      if (tip.find(": ") == std::string::npos) continue;
+      const std::size_t amountAt = tip.rfind(": ") + 2;
+      bars += cents(tip.substr(amountAt, tip.find(' ', amountAt) - amountAt));
+      ++count;
+    }
+    const std::size_t sumAt = run.out.find("<tfoot><tr><td>Summe</td>");
+    ASSERT_NE(sumAt, std::string::npos);
+    // Units, calls, then the amount.
+    std::size_t cell = sumAt;
+    for (int i = 0; i < 3; ++i) cell = run.out.find("<td class=\"n\">", cell + 1);
+    const std::size_t from = cell + std::string_view("<td class=\"n\">").size();
+    EXPECT_EQ(bars, cents(run.out.substr(from, run.out.find('<', from) - from)));
+    const std::size_t body = run.out.find("<tbody>");
+    EXPECT_EQ(count, static_cast<int>(std::count(run.out.begin() + static_cast<std::ptrdiff_t>(body),
+                                                 run.out.begin() + static_cast<std::ptrdiff_t>(sumAt), '\n')) - 2);
+  }
+  const ReportRun one = RunReportProgram({"-f", "html", "-d", "22", "calls.log"}, dir);
+  EXPECT_EQ(one.out.find("Kosten je Ger\xC3\xA4t"), std::string::npos);
+  EXPECT_NE(one.out.find("Kosten je Monat"), std::string::npos);
+  const ReportRun two = RunReportProgram({"-f", "html", "-d", "21,22", "calls.log"}, dir);
+  EXPECT_NE(two.out.find("Kosten je Ger\xC3\xA4t"), std::string::npos);
+}
+
 TEST(ReportEndToEndTest, ReadsStandardInputAndLogsInOrder) {
   const std::string dir = WriteCallsLog();
   const std::string second = "05.05.95 10:00:00   22 'Fax' '0891', 1 Einheiten, 0,12, Dauer 00:00:30 " + kMarker;

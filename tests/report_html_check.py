@@ -99,7 +99,10 @@ def main():
         screenshot = os.path.join(work, name + ".png")
         census = Census()
         census.feed(render(browser, page, screenshot))
-        check(census.charts == 2, f"{name}: {census.charts} charts")
+        # A page of calls charts months and devices; a table of groups has
+        # one chart, of its own rows.
+        charts = 2 if name == "report-page" else 1
+        check(census.charts == charts, f"{name}: {census.charts} charts")
         check(census.bars >= 2, f"{name}: {census.bars} bars")
         if name == "report-page":
             check(census.tables.get("calls", 0) >= 2, f"{name}: tables {census.tables}")
@@ -110,6 +113,7 @@ def main():
             check(census.tables.get("groups") == 1, f"{name}: tables {census.tables}")
             numbers = [c for c in census.cells if c.isdigit() and len(c) > 6]
             check(len(numbers) == 5, f"{name}: five numbers {numbers}")
+            check(census.bars == 5, f"{name}: a bar for each of the five rows, {census.bars}")
         print(f"{name}: tables {census.tables}, {census.charts} charts, {census.bars} bars, "
               f"screenshot {screenshot}")
     return 0

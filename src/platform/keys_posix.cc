@@ -22,8 +22,8 @@ constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM,
 constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 constexpr int kMaxSignals = NSIG;
 
-termios g_saved_terminal;
-termios g_single_key;
+termios g_savedTerminal;
+termios g_singleKey;
 struct sigaction g_previous[kMaxSignals];
 bool g_installed[kMaxSignals];
 
@@ -31,7 +31,7 @@ bool InForeground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
 
 void RestoreAndDie(int signalNumber) {
   int savedErrno = errno;
-  tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_terminal);
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_savedTerminal);
   struct sigaction defaultAction = {};
   defaultAction.sa_handler = SIG_DFL;
   sigaction(signalNumber, &defaultAction, nullptr);
@@ -45,7 +45,7 @@ void RestoreAndDie(int signalNumber) {
 // shell then, and the call would stop the process anyway.
 void HandOverAndStop(int signalNumber) {
   int savedErrno = errno;
-  if (InForeground()) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_terminal);
+  if (InForeground()) tcsetattr(STDIN_FILENO, TCSANOW, &g_savedTerminal);
   struct sigaction own;
   sigaction(signalNumber, nullptr, &own);
   struct sigaction defaultAction = {};
@@ -57,7 +57,7 @@ void HandOverAndStop(int signalNumber) {
   sigaddset(&justThis, signalNumber);
   sigprocmask(SIG_UNBLOCK, &justThis, nullptr);  // stops here
   sigaction(signalNumber, &own, nullptr);
-  if (InForeground()) tcsetattr(STDIN_FILENO, TCSANOW, &g_single_key);
+  if (InForeground()) tcsetattr(STDIN_FILENO, TCSANOW, &g_singleKey);
   errno = savedErrno;
 }
 
@@ -65,7 +65,7 @@ void HandOverAndStop(int signalNumber) {
 // shell that put its own settings back when the process stopped.
 void TakeBackOnContinue(int) {
   int savedErrno = errno;
-  if (InForeground()) tcsetattr(STDIN_FILENO, TCSANOW, &g_single_key);
+  if (InForeground()) tcsetattr(STDIN_FILENO, TCSANOW, &g_singleKey);
   errno = savedErrno;
 }
 
@@ -130,18 +130,18 @@ int ReadKey() {
 }
 
 int ReadKeyFromTerminal() {
-  if (tcgetattr(STDIN_FILENO, &g_saved_terminal) != 0) return ReadOneByte();
+  if (tcgetattr(STDIN_FILENO, &g_savedTerminal) != 0) return ReadOneByte();
 
-  g_single_key = g_saved_terminal;
-  g_single_key.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-  g_single_key.c_cc[VMIN] = 1;
-  g_single_key.c_cc[VTIME] = 0;
+  g_singleKey = g_savedTerminal;
+  g_singleKey.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  g_singleKey.c_cc[VMIN] = 1;
+  g_singleKey.c_cc[VTIME] = 0;
   InstallHandlers();
-  tcsetattr(STDIN_FILENO, TCSANOW, &g_single_key);
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_singleKey);
 
   int key = ReadKey();
 
-  tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_terminal);
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_savedTerminal);
   RemoveHandlers();
   return key;
 }

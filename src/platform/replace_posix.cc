@@ -46,7 +46,7 @@ struct Slot {
 };
 constexpr int kSlotCount = 4;
 Slot g_slots[kSlotCount];
-int g_armed_count = 0;
+int g_armedCount = 0;
 struct sigaction g_previous[kMaxSignals];
 bool g_installed[kMaxSignals] = {};
 
@@ -231,7 +231,7 @@ void GuardTemporary(FileHandle, const std::string& path) {
   for (Slot& slot : g_slots) {
     if (slot.armed) continue;
     std::memcpy(slot.path, path.c_str(), path.size() + 1);
-    if (g_armed_count++ == 0) InstallHandlers();
+    if (g_armedCount++ == 0) InstallHandlers();
     slot.armed = 1;
     return;
   }
@@ -243,7 +243,7 @@ void UnguardTemporary(const std::string& path) {
   for (Slot& slot : g_slots) {
     if (!slot.armed || path != slot.path) continue;
     slot.armed = 0;
-    if (--g_armed_count == 0) RestoreHandlers();
+    if (--g_armedCount == 0) RestoreHandlers();
     return;
   }
 }

@@ -35,8 +35,11 @@ figcaption{font-weight:bold;margin-bottom:.3em}
 svg.chart rect{fill:#3b6ea8}
 svg.chart text{font-size:12px;fill:#222}
 footer{margin-top:2em;color:#666;font-size:.9em}
+p.page-head{display:none}
 @media print{
 body{margin:0;max-width:none;font-size:10pt}
+section.device,section.summary{break-before:page}
+p.page-head{display:block;color:#444;margin:0}
 h2{break-after:avoid}
 tr,figure{break-inside:avoid}
 thead{display:table-header-group}
@@ -147,15 +150,18 @@ class HtmlWriter : public ReportWriter {
     text += kStyle;
     text += "</head>\n<body>\n";
     Head(block);
+    pageHead_ = ValidUtf8(block.title) + (block.subject.empty() ? "" : " \u2013 " + ValidUtf8(block.subject)) +
+                " \u2013 Zeitraum: " + block.period;
     if (totals_.Grand().calls == 0) {
       text += "<p class=\"empty\">";
       AppendHtmlText(text, NoCallsText(options_.selection, "…"));
       text += "</p>\n";
     }
-    Charts();
     if (grouped) {
+      GroupChart(table);
       Groups(table);
     } else {
+      Charts();
       for (int device = kFirstDevice; device <= kLastDevice; ++device) {
         const DeviceTotal* record = totals_.Find(device);
         if (record != nullptr) DeviceTable(*record, calls_[device - kFirstDevice]);
@@ -174,7 +180,13 @@ class HtmlWriter : public ReportWriter {
     std::string& text = out_.text();
     text += "<h1>";
     AppendHtmlText(text, ValidUtf8(block.title));
-    text += "</h1>\n<p class=\"period\">Zeitraum: ";
+    text += "</h1>\n";
+    if (!block.subject.empty()) {
+      text += "<p class=\"subject\">";
+      AppendHtmlText(text, ValidUtf8(block.subject));
+      text += "</p>\n";
+    }
+    text += "<p class=\"period\">Zeitraum: ";
     AppendHtmlText(text, block.period);
     text += "</p>\n<p class=\"selection\">";
     std::string line;
@@ -188,6 +200,7 @@ class HtmlWriter : public ReportWriter {
     if (block.created != kNoDay) text += "<p class=\"created\">Erstellt am " + GermanDate(block.created) + "</p>\n";
   }
 
+  // The costs per month, and per device when there is more than one.
   void Charts() {
     std::vector<Bar> months;
     for (const auto& [month, tally] : months_)
@@ -199,7 +212,22 @@ class HtmlWriter : public ReportWriter {
         devices.push_back({DeviceLabel(device, TextView(record->name)), record->tally.cents});
     }
     AppendBarChart(out_.text(), "Kosten je Monat (" + CurrencyText() + ")", months, CurrencyText());
-    AppendBarChart(out_.text(), "Kosten je Gerät (" + CurrencyText() + ")", devices, CurrencyText());
+    if (devices.size() > 1)
+      AppendBarChart(out_.text(), "Kosten je Gerät (" + CurrencyText() + ")", devices, CurrencyText());
+  }
+
+  // The rows of the group table as bars, so that the chart and the table
+  // show the same groups and the same sum.
+  void GroupChart(const GroupTable& table) {
+    std::vector<Bar> bars;
+    for (const GroupRow& row : table.rows) {
+      std::string label = row.key.empty() ? "ohne Datum" : row.key;
+      if (!row.name.empty()) label += " " + row.name;
+      bars.push_back({std::move(label), row.tally.cents});
+    }
+    AppendBarChart(out_.text(),
+                   GroupTableTitle(table) + " (" + CurrencyText() + "), Summe " + AmountText(table.total.cents),
+                   bars, CurrencyText());
   }
 
   void HeaderRow(const std::vector<std::pair<std::string, bool>>& cells) {
@@ -213,8 +241,19 @@ class HtmlWriter : public ReportWriter {
     text += "</tr></thead>\n";
   }
 
+  // The line that heads each printed page of a device or the summary:
+  // whose report and which period, for a page handed out alone.
+  void PageHead() {
+    std::string& text = out_.text();
+    text += "<p class=\"page-head\">";
+    AppendHtmlText(text, pageHead_);
+    text += "</p>\n";
+  }
+
   void DeviceTable(const DeviceTotal& record, const KeptCalls& calls) {
     std::string& text = out_.text();
+    text += "<section class=\"device\">\n";
+    PageHead();
     text += "<h2>Gerät ";
     // A device whose calls carried several names shows each from the day
     // it was first seen.
@@ -258,11 +297,13 @@ class HtmlWriter : public ReportWriter {
     Cell(text, std::to_string(record.tally.units), true);
     Cell(text, AmountText(record.tally.cents), true);
     Cell(text, FormatDuration(record.tally.seconds), true);
-    text += "</tr></tfoot>\n</table>\n";
+    text += "</tr></tfoot>\n</table>\n</section>\n";
   }
 
   void Summary() {
     std::string& text = out_.text();
+    text += "<section class=\"summary\">\n";
+    PageHead();
     text += "<h2>Gesamtübersicht</h2>\n<table class=\"summary\">\n";
     HeaderRow({{"Nummer", false}, {"Gerät", false}, {"Einh.", true}, {"Anrufe", true},
                {"Kosten (" + CurrencyText() + ")", true}, {"Länge", true}});
@@ -285,7 +326,7 @@ class HtmlWriter : public ReportWriter {
     Cell(text, std::to_string(total.calls), true);
     Cell(text, AmountText(total.cents), true);
     Cell(text, FormatDuration(total.seconds), true);
-    text += "</tr></tfoot>\n</table>\n";
+    text += "</tr></tfoot>\n</table>\n</section>\n";
   }
 
   void Groups(const GroupTable& table) {
@@ -320,6 +361,7 @@ class HtmlWriter : public ReportWriter {
 
   const ReportOptions& options_;
   ReportOutput& out_;
+  std::string pageHead_;  // "Einzelverbindungsnachweis – Zeitraum: März 1995"
   Grouper grouper_;
   DeviceTotals totals_;
   DaySpan days_;

@@ -175,6 +175,10 @@ void AppendHeadFields(std::string& out, const TitleBlock& block) {
   };
   out += ",\n\"title\":";
   AppendJsonString(out, ValidUtf8(block.title));
+  if (!block.subject.empty()) {
+    out += ",\"subject\":";
+    AppendJsonString(out, ValidUtf8(block.subject));
+  }
   out += ",\"period\":{\"from\":";
   day(block.from);
   out += ",\"to\":";

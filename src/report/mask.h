@@ -36,6 +36,8 @@ class MaskingSink : public CallSink {
   MaskingSink(int digits, CallSink& next) : digits_(digits), next_(next) {}
   void Call(const ReportCall& call) override;
   void SkippedZero(std::uint8_t device) override { next_.SkippedZero(device); }
+  void SkippedZeroCall(const ReportCall& call) override { next_.SkippedZeroCall(call); }
+  void Unselected(const CallRecord& record) override { next_.Unselected(record); }
 
  private:
   int digits_;

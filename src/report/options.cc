@@ -9,6 +9,7 @@
 #include "report/dates.h"
 #include "report/mask.h"
 #include "report/settings_file.h"
+#include "report/split.h"
 #include "report/value_names.h"
 
 namespace {
@@ -209,7 +210,7 @@ std::optional<std::string> CheckEmptyValues(const CLI::App& app) {
 // The words of the command line as typed, before they are checked.
 struct OptionWords {
   std::string from, to, month, year, devices, number, groupBy, top, output, unitPrice, markup, title,
-      mask;
+      mask, split;
   std::string format{kReportFormats.front().name}, currency = "DM";
   std::string config;
   bool skipZero = false, legacy = false, strict = false, noConfig = false;
@@ -265,8 +266,13 @@ void DeclareOptions(CLI::App& app, OptionWords& w) {
   app.add_flag("--legacy", w.legacy,
                "Text wie KOSTBUCH.TXT: Codepage 850, Zeilenende CR LF (nur --format text, DM)");
   app.add_flag("-s,--strict", w.strict, "die erste fehlerhafte Zeile beendet den Lauf (Exit-Status 1)");
-  app.add_option("-o,--output", w.output, "in DATEI schreiben statt auf die Standardausgabe")
+  app.add_option("-o,--output", w.output,
+                 "in DATEI schreiben statt auf die Standardausgabe (mit --split: Vorlage der Dateinamen)")
       ->option_text("DATEI");
+  app.add_option("--split", w.split,
+                 "einen Bericht je Gerät, je Monat oder je Gerät und Monat in eine eigene Datei "
+                 "schreiben, benannt nach -o mit {device}, {name} und {month} (JJJJ-MM)")
+      ->option_text("device|month|device,month");
   app.add_option("--config", w.config, "Vorgaben der Optionen aus DATEI lesen (siehe unten)")
       ->option_text("DATEI")
       ->configurable(false);
@@ -520,6 +526,18 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words, 
     return usage(message);
   options.period = PeriodOf(w);
   options.title = w.title;
+  if (!w.split.empty()) {
+    const std::optional<SplitBy> split = SplitByName(w.split);
+    if (!split)
+      return usage(Message("--split", "unbekannte Aufteilung bei --split: " + w.split +
+                                          " (device, month, device,month)"));
+    if (w.legacy) return usage(Message("--split", "--legacy gilt nicht mit --split"));
+    if (w.output.empty())
+      return usage(Message("--split", "--split braucht -o VORLAGE, z. B. -o 'rechnung-{device}-{month}.txt'"));
+    if (std::string message = CheckSplitTemplate(*split, w.output); !message.empty())
+      return usage(Message("--output", std::move(message)));
+    options.split = *split;
+  }
   options.today = today;
   return parsed;
 }

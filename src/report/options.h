@@ -17,6 +17,8 @@
 
 enum class GroupBy { kNone, kDevice, kNumber, kMonth, kDay };
 enum class Currency { kDM, kEUR };
+/// --split: one report per device, per month, or per device and month.
+enum class SplitBy { kNone, kDevice, kMonth, kDeviceMonth };
 /// How the dates of the report were chosen, for the period its head names.
 enum class PeriodKind { kNone, kMonth, kYear, kRange };
 
@@ -36,6 +38,12 @@ struct ReportOptions {
   Selection selection;
   PeriodKind period = PeriodKind::kNone;
   std::string title;     // --title; empty: the report's own
+  SplitBy split = SplitBy::kNone;  // with it, outputPath is the template of the files
+  // One report of a split: its device (0: all) and that device's latest
+  // name (code page 850), its month (yyyymm; 0: all).
+  int splitDevice = 0;
+  std::string splitName;
+  int splitMonth = 0;
   int today = kNoDay;    // yyyymmdd: the day the report is made
 };
 

@@ -14,6 +14,7 @@ int ReportOutput::OpenFile(std::string_view path) {
   if (error != 0) return error;
   file_ = replacement_.file;
   toFile_ = true;
+  held_ = false;
   return 0;
 }
 
@@ -23,6 +24,10 @@ void ReportOutput::WriteOut() {
 }
 
 void ReportOutput::WriteBlock(std::string_view block) {
+  if (held_) {
+    buffer_ += block;
+    return;
+  }
   WriteOut();
   if (error_ == 0 && !block.empty()) error_ = WriteToFile(file_, block.data(), block.size());
 }

@@ -20,13 +20,16 @@ class ReportOutput {
   ReportOutput& operator=(const ReportOutput&) = delete;
 
   void UseStandardOutput();
+  /// Keeps everything written in memory until OpenFile: for a report whose
+  /// file is known, and checked, only after the logs are read.
+  void Hold() { held_ = true; }
   /// 0 or the system's code; the path is taken exactly as given.
   int OpenFile(std::string_view path);
 
   std::string& text() { return buffer_; }
   /// Writes the text out once enough of it has gathered.
   void Spill() {
-    if (buffer_.size() >= kSpillSize) WriteOut();
+    if (!held_ && buffer_.size() >= kSpillSize) WriteOut();
   }
   /// Writes the text gathered, then `block` as it stands, without a copy.
   void WriteBlock(std::string_view block);
@@ -45,6 +48,7 @@ class ReportOutput {
   FileHandle file_;
   Replacement replacement_;
   bool toFile_ = false;
+  bool held_ = false;
   int error_ = 0;
 };
 

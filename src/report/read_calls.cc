@@ -1,10 +1,10 @@
 #include "report/read_calls.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <utility>
 
+#include "log/bytes.h"
 #include "log/log_reader.h"
 #include "log/parse.h"
 #include "platform/cp850.h"
@@ -33,12 +33,8 @@ class CallDays {
  public:
   int DayOf(const FixedText<6>& date) {
     if (date.size != sizeof date.bytes) return DayOfCall(TextView(date));
-    // The six bytes as one number: two loads, where memcmp was a call.
-    std::uint32_t front;
-    std::uint16_t back;
-    std::memcpy(&front, date.bytes, 4);
-    std::memcpy(&back, date.bytes + 4, 2);
-    const std::uint64_t bytes = front | std::uint64_t{back} << 32;
+    // The six bytes as one number: two loads in place of a call to memcmp.
+    const std::uint64_t bytes = Load4(date.bytes) | std::uint64_t{Load2(date.bytes + 4)} << 32;
     if (!held_ || bytes != bytes_) {
       bytes_ = bytes;
       day_ = DayOfCall(TextView(date));
@@ -266,9 +262,10 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
       span.last = std::max(span.last, when);
       switch (Choose(selection, record, day)) {
         case Choice::kOut:
+          sink.Unselected(record);
           break;
         case Choice::kSkippedZero:
-          sink.SkippedZero(record.device);
+          sink.SkippedZeroCall(ReportCall{record, day, 0, path, line.number});
           break;
         case Choice::kIn: {
           std::int64_t cents = 0;

@@ -39,6 +39,10 @@ class CallSink {
   virtual void Call(const ReportCall& call) = 0;
   /// A call that --skip-zero left out: its device still counts as seen.
   virtual void SkippedZero(std::uint8_t device) = 0;
+  /// The same with the whole call, for a sink that needs more than its device.
+  virtual void SkippedZeroCall(const ReportCall& call) { SkippedZero(call.record.device); }
+  /// A call of the logs that the selection does not take.
+  virtual void Unselected(const CallRecord& /*record*/) {}
 };
 
 /// A line passed over: where it stands and why (German). Line 0: the log

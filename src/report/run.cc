@@ -14,6 +14,7 @@
 #include "report/options.h"
 #include "report/output.h"
 #include "report/read_calls.h"
+#include "report/split.h"
 #include "report/today.h"
 #include "report/writer.h"
 
@@ -49,6 +50,61 @@ void Warn(const BadLine& bad) {
   Tell(std::string(bad.log) + ":" + std::to_string(bad.line) + ": " + bad.reason);
 }
 
+// The report would be renamed over a log it reads: refused before any
+// file is touched. Standard input ("-") is the file it is redirected from.
+int RefuseLogAsOutput(const ReportOptions& options, const std::string& path) {
+  if (path.empty()) return kReportDone;
+  for (const std::string& log : options.logs) {
+    if (log == "-" ? IsStandardInputFile(path) : SameExactFile(log, path)) {
+      Tell(path + ": ist eine der Logdateien und wird nicht ersetzt");
+      return kReportFileError;
+    }
+  }
+  return kReportDone;
+}
+
+// The outcome of a reading that did not get through, or kReportDone.
+int ReadingFailed(const ReadingResult& read) {
+  if (read.outcome == ReadOutcome::kFileError) {
+    Tell(read.error);
+    return kReportFileError;
+  }
+  if (read.outcome == ReadOutcome::kStrictStop) return kReportBadLine;
+  return kReportDone;
+}
+
+// --split: the logs read once, every report kept until they are; then the
+// files are checked, and only then written, one after the other, each
+// complete or not at all.
+int RunSplit(const ReportOptions& options) {
+  SplitReports reports(options);
+  MaskingSink masked(options.mask, reports);
+  CallSink& sink = options.mask != 0 ? static_cast<CallSink&>(masked) : reports;
+  const Pricing pricing{options.currency, options.unitPrice, options.markup};
+  const ReadingResult read = ReadCalls(options.logs, options.selection, pricing, options.strict, sink, Warn);
+  if (const int code = ReadingFailed(read); code != kReportDone) return code;
+  if (const std::string clash = reports.Plan(); !clash.empty()) {
+    Tell(clash);
+    Tell("\"kostbuch-report --help\" zeigt alle Optionen.");
+    return kReportUsage;
+  }
+  const std::vector<SplitReports::File> files = reports.Files();
+  for (const SplitReports::File& file : files)
+    if (const int code = RefuseLogAsOutput(options, file.path); code != kReportDone) return code;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    bool opening = false;
+    if (const int error = reports.Write(i, opening); error != 0) {
+      if (opening) {
+        Tell(files[i].path + ": kann nicht geschrieben werden: " + SystemErrorText(error));
+      } else {
+        TellWriteError(files[i].path, error);
+      }
+      return kReportFileError;
+    }
+  }
+  return kReportDone;
+}
+
 int RunParsed(const ParsedCommandLine& parsed) {
   switch (parsed.action) {
     case ParsedCommandLine::Action::kPrint:
@@ -72,16 +128,8 @@ int RunParsed(const ParsedCommandLine& parsed) {
     return kReportUsage;
   }
 
-  // The report would be renamed over a log it reads: refused before any
-  // file is touched. Standard input ("-") is the file it is redirected from.
-  for (const std::string& log : options.logs) {
-    if (options.outputPath.empty()) break;
-    if (log == "-" ? IsStandardInputFile(options.outputPath)
-                   : SameExactFile(log, options.outputPath)) {
-      Tell(options.outputPath + ": ist eine der Logdateien und wird nicht ersetzt");
-      return kReportFileError;
-    }
-  }
+  if (options.split != SplitBy::kNone) return RunSplit(options);
+  if (const int code = RefuseLogAsOutput(options, options.outputPath); code != kReportDone) return code;
 
   ReportOutput out;
   if (options.outputPath.empty()) {
@@ -97,14 +145,9 @@ int RunParsed(const ParsedCommandLine& parsed) {
   CallSink& sink = options.mask != 0 ? static_cast<CallSink&>(masked) : *writer;
   const ReadingResult read =
       ReadCalls(options.logs, options.selection, pricing, options.strict, sink, Warn);
-  if (read.outcome == ReadOutcome::kFileError) {
+  if (const int code = ReadingFailed(read); code != kReportDone) {
     out.Abandon();
-    Tell(read.error);
-    return kReportFileError;
-  }
-  if (read.outcome == ReadOutcome::kStrictStop) {
-    out.Abandon();
-    return kReportBadLine;
+    return code;
   }
   writer->Finish();
   if (const int error = out.Finish(); error != 0) {

@@ -64,11 +64,13 @@ class TextLines : public StatementSink<TextLines> {
   }
   // A line in UTF-8 behind the margin, for the head of the report.
   void HeadLine(std::string_view utf8) {
-    char* p = rows_.Room(kMargin.size() + utf8.size() + 1);
-    if (!utf8.empty()) p = PutText(p, kMargin);
-    p = PutText(p, utf8);
-    *p++ = '\n';
-    rows_.Add(p);
+    line_.clear();
+    if (!utf8.empty()) line_ += kMargin;
+    // A device's name in the head comes from the log: its control bytes
+    // are shown, never sent.
+    AppendVisible(line_, utf8);
+    line_ += '\n';
+    rows_.Add(PutText(rows_.Room(line_.size()), line_));
   }
   // A column header with the currency's name; "Kosten(EUR)" takes one of
   // the two blanks behind "Kosten(DM)", so the columns stay.

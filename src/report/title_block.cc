@@ -1,12 +1,13 @@
 #include "report/title_block.h"
 
+#include "log/bytes.h"
 #include "platform/cp850.h"
 
 namespace {
 
 void AppendTwoDigits(std::string& out, int value) {
-  out += static_cast<char>('0' + value / 10 % 10);
-  out += static_cast<char>('0' + value % 10);
+  char digits[2];
+  out.append(digits, PutTwoDigits(digits, static_cast<unsigned>(value % 100)));
 }
 
 // A decimal of `places` places kept as a whole number, with a comma and at
@@ -79,7 +80,11 @@ TitleBlock MakeTitleBlock(const ReportOptions& options, std::string_view title, 
     if (!selection.empty()) selection += "; ";
     selection += part;
   };
-  if (!s.devices.all()) {
+  if (options.splitDevice != 0) {
+    // A report of one device names it, and its name, instead of the devices chosen.
+    block.subject = "Gerät: " + std::to_string(options.splitDevice);
+    if (!options.splitName.empty()) block.subject += " \"" + Utf8From850(options.splitName) + "\"";
+  } else if (!s.devices.all()) {
     std::string devices = "Geräte: ";
     bool first = true;
     for (int device = kFirstDevice; device <= kLastDevice; ++device) {
@@ -111,7 +116,9 @@ TitleBlock MakeTitleBlock(const ReportOptions& options, std::string_view title, 
 }
 
 std::vector<std::string> TitleLines(const TitleBlock& block) {
-  std::vector<std::string> lines = {block.title, "Zeitraum: " + block.period};
+  std::vector<std::string> lines = {block.title};
+  if (!block.subject.empty()) lines.push_back(block.subject);
+  lines.push_back("Zeitraum: " + block.period);
   lines.insert(lines.end(), block.notes.begin(), block.notes.end());
   if (block.created != kNoDay) lines.push_back("Erstellt am " + GermanDate(block.created));
   return lines;

@@ -25,6 +25,7 @@ struct DaySpan {
 
 struct TitleBlock {
   std::string title;
+  std::string subject;  // one report of --split device: "Gerät: 24 \"Zi.4 Nowak\""; else empty
   std::string period;  // "März 1995", "1995", "01.03.1995 bis 15.03.1995", "keine Anrufe"
   int from = kNoDay;   // the period's first day; kNoDay: open
   int to = kNoDay;     // its last day; kNoDay: open
@@ -36,8 +37,8 @@ struct TitleBlock {
 /// fall on the days of `calls`.
 TitleBlock MakeTitleBlock(const ReportOptions& options, std::string_view title, DaySpan calls);
 
-/// The lines of the block for text and html: title, "Zeitraum: …", the
-/// notes, "Erstellt am 17.12.2026".
+/// The lines of the block for text and html: title, the subject when
+/// there is one, "Zeitraum: …", the notes, "Erstellt am 17.12.2026".
 std::vector<std::string> TitleLines(const TitleBlock& block);
 
 /// dd.mm.yyyy ("01.03.1995").
