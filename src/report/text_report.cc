@@ -287,6 +287,7 @@ void WriteTextGroups(const GroupTable& table, const ReportOptions& options, Repo
     lines.Line(kSingleRule);
     lines.LineWith([&](std::string& line) { AppendUnitsRow(line, "    Summe:", table.total); });
     lines.Line(kDoubleRule);
+    lines.Flush();
     return;
   }
 
