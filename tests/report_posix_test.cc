@@ -150,6 +150,11 @@ PeakRun RunWithCalls(const std::vector<std::string>& args, int calls, int number
 }
 
 TEST(ReportMemoryTest, MemoryGrowsByTheGroupAndByTheCallKept) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer holds freed blocks back and pads each one, so growing
+  // tables leave several copies resident: only a plain build measures this.
+  GTEST_SKIP() << "peaks under a sanitizer are not the program's own";
+#endif
   // Two runs alike but for 100,000 more groups or calls kept: the
   // difference of their peaks, per group or call, against a bound above
   // 56 + 7.5 bytes a group and 48 a call, with room for a sanitizer's
