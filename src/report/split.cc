@@ -27,7 +27,7 @@ bool SplitsByMonth(SplitBy split) { return split == SplitBy::kMonth || split == 
 // The letters of code page 850 beyond ASCII: accented Latin letters, ß,
 // æ, ø, ð, þ and their capitals.
 bool IsCp850Letter(unsigned char c) {
-  if (c >= 0x80 && c <= 0x9B) return c != 0x9C;
+  if (c >= 0x80 && c <= 0x9B) return true;
   switch (c) {
     case 0x9D: case 0xA0: case 0xA1: case 0xA2: case 0xA3: case 0xA4: case 0xA5:
     case 0xB5: case 0xB6: case 0xB7: case 0xC6: case 0xC7: case 0xD0: case 0xD1:
