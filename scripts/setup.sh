@@ -5,7 +5,8 @@
 #   scripts/setup.sh run    compilers and tools to build the programs
 #   scripts/setup.sh test   also GoogleTest, clang with its sanitizer and
 #                           libFuzzer runtime, mingw-w64 and wine for the
-#                           Windows build, python3 and chromium
+#                           Windows build, python3 with openpyxl and
+#                           chromium
 #
 # As root it runs `apt-get update` once, and only when something is missing;
 # otherwise it prints the apt-get line to run as root and exits with 1.
@@ -22,10 +23,10 @@ case "$1" in
   *) usage ;;
 esac
 
-packages=(g++ cmake make libcli11-dev zlib1g-dev)
+packages=(g++ cmake make libcli11-dev zlib1g-dev libxlsxwriter-dev)
 if $want_test; then
   packages+=(libgtest-dev googletest clang g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64
-             python3 chromium poppler-utils)
+             python3 python3-openpyxl chromium poppler-utils)
 fi
 
 installed() {

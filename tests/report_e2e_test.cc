@@ -172,7 +172,13 @@ TEST(ReportEndToEndTest, SelectionsAndFormats) {
        {"--format", "xml", "calls.log"},
        "",
        2,
-       "kostbuch-report: unbekanntes Format: xml (text, csv, json, jsonl, html)\n"
+       "kostbuch-report: unbekanntes Format: xml (text, csv, json, jsonl, html, xlsx)\n"
+       "kostbuch-report: \"kostbuch-report --help\" zeigt alle Optionen.\n"},
+      {"xlsx only to a file named by -o",
+       {"--format", "XLSX", "calls.log"},
+       "",
+       2,
+       "kostbuch-report: --format xlsx schreibt eine Datei: mit -o DATEI\n"
        "kostbuch-report: \"kostbuch-report --help\" zeigt alle Optionen.\n"},
       {"a day that does not exist is a usage error",
        {"--from", "1995-02-29", "calls.log"},

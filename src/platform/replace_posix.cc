@@ -237,6 +237,8 @@ void GuardTemporary(FileHandle, const std::string& path) {
   }
 }
 
+void GuardTemporaryName(const std::string& path) { GuardTemporary(FileHandle{}, path); }
+
 int KeepTemporary(FileHandle) { return 0; }
 
 void UnguardTemporary(const std::string& path) {

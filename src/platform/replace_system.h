@@ -67,6 +67,10 @@ void GuardTemporary(FileHandle file, const std::string& path);
 int KeepTemporary(FileHandle file);
 /// Called once the file has its final name or is gone.
 void UnguardTemporary(const std::string& path);
+/// A guard by the name alone, for a closed file that another opens by its
+/// name; only where the system guards by names (POSIX), none elsewhere.
+/// UnguardTemporary ends it.
+void GuardTemporaryName(const std::string& path);
 
 /// Writes the file's content to the disk; file systems that cannot say so
 /// count as success.

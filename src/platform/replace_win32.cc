@@ -113,6 +113,9 @@ int KeepTemporary(FileHandle file) { return DeleteOnClose(file, false) ? 0 : Las
 
 void UnguardTemporary(const std::string&) {}
 
+// A guard is a handle held open with delete-on-close; a name alone has none.
+void GuardTemporaryName(const std::string&) {}
+
 int SyncToDisk(FileHandle file) { return FlushFileBuffers(AsHandle(file)) ? 0 : LastError(); }
 
 int RenameOver(const std::string& from, const std::string& to) {

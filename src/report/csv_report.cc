@@ -19,8 +19,14 @@ constexpr std::string_view kCallHeader =
 class CsvWriter : public ReportWriter {
  public:
   CsvWriter(const ReportOptions& options, ReportOutput& out)
-      : currency_(options.currency), out_(out), rows_(out) {
-    out_.text() += kCallHeader;
+      : currency_(options.currency), named_(!options.phoneBook.empty()), out_(out), rows_(out) {
+    // With a phone book the name of the party called follows the units.
+    if (named_) {
+      out_.text() += kCallHeader.substr(0, kCallHeader.size() - 2);
+      out_.text() += ",party\r\n";
+    } else {
+      out_.text() += kCallHeader;
+    }
     currencyField_ += ',';
     currencyField_ += CurrencyName(currency_);
     currencyField_ += ',';
@@ -41,7 +47,12 @@ class CsvWriter : public ReportWriter {
                                        kMaxIsoDay + kCsvRoom<sizeof record.time.bytes> +
                                        kCsvRoom<sizeof record.number.bytes> + kMaxIntText +
                                        kMaxDurationText + 2 * kMaxIntText + 7;
-    char* p = rows_.Room(kFixedRoom + kMaxCentsText + currencyField_.size() + log.size());
+    party_.clear();
+    if (named_) {
+      party_ += ',';
+      if (call.party != nullptr) AppendCsvField(party_, call.party);
+    }
+    char* p = rows_.Room(kFixedRoom + kMaxCentsText + currencyField_.size() + log.size() + party_.size());
     if (IsTableDevice(record.device)) {
       const std::uint8_t device = record.device;
       p = PutText(p, devices_[device - kFirstDevice].ConvertedFrom(
@@ -72,6 +83,7 @@ class CsvWriter : public ReportWriter {
     p = PutWhole(p, call.line);
     *p++ = ',';
     p = PutInt(p, record.units, 0);
+    p = PutText(p, party_);
     *p++ = '\r';
     *p++ = '\n';
     rows_.Add(p);
@@ -81,6 +93,8 @@ class CsvWriter : public ReportWriter {
 
  private:
   Currency currency_;
+  bool named_;
+  std::string party_;  // ",name" of the call's party
   ReportOutput& out_;
   std::string currencyField_;  // ",DM,"
   RowBlock rows_;
@@ -114,8 +128,10 @@ std::unique_ptr<ReportWriter> MakeCsvWriter(const ReportOptions& options, Report
 void WriteCsvGroups(const GroupTable& table, const ReportOptions& options, ReportOutput& out) {
   std::string& text = out.text();
   text += GroupByName(table.by);
+  const bool named = table.by == GroupBy::kNumber && !options.phoneBook.empty();
   if (table.by == GroupBy::kDevice) text += ",device_name";
-  text += ",calls,cost,currency,seconds,length,units\r\n";
+  text += ",calls,cost,currency,seconds,length,units";
+  text += named ? ",party\r\n" : "\r\n";
   for (const GroupRow& row : table.rows) {
     AppendCsvField(text, row.key);
     if (table.by == GroupBy::kDevice) {
@@ -134,6 +150,10 @@ void WriteCsvGroups(const GroupTable& table, const ReportOptions& options, Repor
     AppendDuration(text, row.tally.seconds);
     text += ',';
     AppendInt(text, row.tally.units);
+    if (named) {
+      text += ',';
+      AppendCsvField(text, row.name);
+    }
     text += "\r\n";
     out.Spill();
   }

@@ -5,15 +5,17 @@
 #include "report/json_report.h"
 #include "report/text_report.h"
 #include "report/value_names.h"
+#include "report/xlsx_report.h"
 
 namespace {
 
 constexpr ReportFormat kFormats[] = {
-    {"text", "text (Vorgabe)", MakeTextWriter, WriteTextGroups},
-    {"csv", "csv", MakeCsvWriter, WriteCsvGroups},
-    {"json", "json", MakeJsonWriter, WriteJsonGroups},
-    {"jsonl", "jsonl", MakeJsonlWriter, WriteJsonlGroups},
-    {"html", "html", MakeHtmlWriter, nullptr},  // its groups in the page's own look
+    {"text", "text (Vorgabe)", MakeTextWriter, WriteTextGroups, false},
+    {"csv", "csv", MakeCsvWriter, WriteCsvGroups, false},
+    {"json", "json", MakeJsonWriter, WriteJsonGroups, false},
+    {"jsonl", "jsonl", MakeJsonlWriter, WriteJsonlGroups, false},
+    {"html", "html", MakeHtmlWriter, nullptr, false},  // its groups in the page's own look
+    {"xlsx", "xlsx (nur mit -o)", MakeXlsxWriter, WriteXlsxGroups, true},
 };
 
 }  // namespace

@@ -22,6 +22,9 @@ struct ReportFormat {
   /// The table of --group-by. Null: makeWriter's writer draws the groups
   /// itself.
   void (*writeGroups)(const GroupTable& table, const ReportOptions& options, ReportOutput& out);
+  /// A binary file, written only to a file named by -o, never to standard
+  /// output.
+  bool needsFile;
 };
 
 /// Every format, in the order the help lists them; the first is the default.

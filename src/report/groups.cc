@@ -177,6 +177,9 @@ GroupRow Grouper::Row(std::size_t i) const {
   const std::size_t deviceAt = by_ == GroupBy::kDevice ? 0 : by2_ == GroupBy::kDevice ? at2_ : kKeyBytes;
   if (deviceAt != kKeyBytes)
     row.name = Utf8From850(TextView(names_[static_cast<unsigned char>(group.key[deviceAt])]));
+  if (book_ != nullptr && by_ == GroupBy::kNumber && by2_ == GroupBy::kNone) {
+    if (const char* party = book_->Find(std::string_view(group.key, group.numberSize))) row.name = party;
+  }
   row.tally.calls = group.calls;
   row.tally.cents = group.cents;
   row.tally.seconds = group.seconds;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "report/options.h"
+#include "report/phone_book.h"
 #include "report/read_calls.h"
 #include "report/title_block.h"
 #include "report/totals.h"
@@ -22,7 +23,8 @@
 struct GroupRow {
   std::string key;   // UTF-8: "21", "0612345678", "1995-03", "1995-03-02"; "" without a date
   std::string key2;  // the second key of a pair, as `key`; "" for one key
-  std::string name;  // the device's name (UTF-8) when one key is the device
+  std::string name;  // the device's name (UTF-8) when one key is the device, or the
+                     // number's party when grouped by number with a phone book
   Tally tally;
 };
 
@@ -76,6 +78,9 @@ class Grouper {
   Grouper& operator=(const Grouper&) = delete;
 
   void Add(const ReportCall& call);
+  /// Rows grouped by number alone take their names from `book` (null:
+  /// none): looked up when a row is made, never kept per group.
+  void NameNumbers(const PhoneBook* book) { book_ = book; }
   /// The rows in order of their keys (the first, then the second); with
   /// `top`, only the `top` costliest, costliest first (equal costs in order
   /// of their keys). Ends the adding: no call may be added after it.
@@ -108,6 +113,7 @@ class Grouper {
   std::string PartText(GroupBy by, std::size_t at, const Group& group) const;
   GroupRow Row(std::size_t i) const;
 
+  const PhoneBook* book_ = nullptr;
   GroupBy by_;
   GroupBy by2_;
   std::size_t at2_ = 0;  // where the second key's bytes begin

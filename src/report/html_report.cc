@@ -113,7 +113,9 @@ std::string DeviceLabel(int device, std::string_view name850) {
 class HtmlWriter : public ReportWriter {
  public:
   HtmlWriter(const ReportOptions& options, ReportOutput& out)
-      : options_(options), out_(out), grouper_(options.groupBy) {}
+      : options_(options), out_(out), grouper_(options.groupBy) {
+    grouper_.NameNumbers(options.names);
+  }
 
   void Call(const ReportCall& call) override {
     totals_.Add(call.record, call.cents);
@@ -130,6 +132,7 @@ class HtmlWriter : public ReportWriter {
       grouper_.Add(call);
     } else {
       calls_[call.record.device - kFirstDevice].Add(call.record, call.cents);
+      if (options_.names != nullptr) parties_[call.record.device - kFirstDevice].Add(call.party);
       names_[call.record.device - kFirstDevice].Add(call.record.deviceName, call.day);
     }
   }
@@ -261,8 +264,14 @@ class HtmlWriter : public ReportWriter {
     AppendHtmlText(text, names.Several() ? std::to_string(record.device) + " " + Utf8From850(names.Text())
                                          : DeviceLabel(record.device, TextView(record.name)));
     text += "</h2>\n<table class=\"calls\">\n";
-    HeaderRow({{"LfdNr.", true}, {"Datum", false}, {"Uhrzeit", false}, {"Nummer", false},
-               {"Einh.", true}, {"Kosten (" + CurrencyText() + ")", true}, {"Länge", true}});
+    // With a phone book the party called stands beside the number.
+    const bool named = !options_.phoneBook.empty();
+    const PartyList& parties = parties_[record.device - kFirstDevice];
+    std::vector<std::pair<std::string, bool>> header{{"LfdNr.", true}, {"Datum", false}, {"Uhrzeit", false},
+                                                     {"Nummer", false}};
+    if (named) header.emplace_back("Name", false);
+    header.insert(header.end(), {{"Einh.", true}, {"Kosten (" + CurrencyText() + ")", true}, {"Länge", true}});
+    HeaderRow(header);
     text += "<tbody>\n";
     std::int64_t runningNumber = 1;
     for (const KeptCall& kept : calls) {
@@ -273,7 +282,9 @@ class HtmlWriter : public ReportWriter {
       const std::string_view dateText(date, static_cast<std::size_t>(PutDate(date, TextView(call.date)) - date));
       constexpr std::size_t kRoom = 128 + kMaxIntText + 6 * sizeof date + kHtmlRoom<sizeof call.time.bytes> +
                                     kHtmlRoom<sizeof call.number.bytes> + kMaxIntText + kMaxDurationText;
-      char* p = row_.Room(kRoom + kMaxCentsText);
+      const char* const name = parties.At(static_cast<std::size_t>(runningNumber - 1));
+      const std::string_view party = name != nullptr ? std::string_view(name) : std::string_view();
+      char* p = row_.Room(kRoom + kMaxCentsText + 20 + kHtmlRoom<1> * party.size());
       p = PutText(p, "<tr><td class=\"n\">");
       p = PutWhole(p, runningNumber++);
       p = PutText(p, "</td><td>");
@@ -282,6 +293,10 @@ class HtmlWriter : public ReportWriter {
       p = PutHtmlFrom850(p, call.time);
       p = PutText(p, "</td><td>");
       p = PutHtmlFrom850(p, call.number);
+      if (named) {
+        p = PutText(p, "</td><td>");
+        p = PutHtml(p, party);
+      }
       p = PutText(p, "</td><td class=\"n\">");
       p = PutInt(p, call.units, 0);
       p = PutText(p, "</td><td class=\"n\">");
@@ -292,7 +307,8 @@ class HtmlWriter : public ReportWriter {
       text += row_.Row(p);
       out_.Spill();
     }
-    text += "</tbody>\n<tfoot><tr><td colspan=\"4\">Summe (" + std::to_string(record.tally.calls) +
+    text += "</tbody>\n<tfoot><tr><td colspan=\"" + std::string(named ? "5" : "4") + "\">Summe (" +
+            std::to_string(record.tally.calls) +
             " Anrufe)</td>";
     Cell(text, std::to_string(record.tally.units), true);
     Cell(text, AmountText(record.tally.cents), true);
@@ -370,6 +386,7 @@ class HtmlWriter : public ReportWriter {
   Tally* monthTally_ = nullptr;  // months_[month_]
   RowBuffer row_;
   std::array<KeptCalls, kDeviceSlots> calls_;
+  std::array<PartyList, kDeviceSlots> parties_;  // with a phone book
   std::array<DeviceNames, kDeviceSlots> names_;
 };
 

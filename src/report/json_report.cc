@@ -70,7 +70,7 @@ void AppendSelection(std::string& out, const ReportOptions& options) {
 // each day.
 class CallObjects {
  public:
-  CallObjects(Currency currency, ReportOutput& out) : rows_(out) {
+  CallObjects(Currency currency, bool named, ReportOutput& out) : named_(named), rows_(out) {
     currencyPart_ = ",\"currency\":";
     AppendJsonString(currencyPart_, CurrencyName(currency));
     currencyPart_ += ",\"seconds\":";
@@ -89,8 +89,18 @@ class CallObjects {
         40 + kMaxIntText + kJsonRoom<sizeof record.deviceName.bytes> + 2 + kMaxIsoDay + 10 +
         kJsonRoom<sizeof record.time.bytes> + 10 + kJsonRoom<sizeof record.number.bytes> + 10 +
         kMaxIntText + 12 + kMaxDurationText + kMaxIntText + 10 + kMaxIntText + 1;
+    // With a phone book the party called follows the units: its name or null.
+    party_.clear();
+    if (named_) {
+      party_ += ",\"party\":";
+      if (call.party == nullptr) {
+        party_ += "null";
+      } else {
+        AppendJsonString(party_, call.party);
+      }
+    }
     char* p = rows_.Room(lead.size() + kFixedRoom + kMaxCentsText + currencyPart_.size() + log.size() +
-                        tail.size());
+                        tail.size() + party_.size());
     p = PutText(p, lead);
     if (IsTableDevice(record.device)) {
       const std::uint8_t device = record.device;
@@ -124,6 +134,7 @@ class CallObjects {
     p = PutWhole(p, call.line);
     p = PutText(p, ",\"units\":");
     p = PutInt(p, record.units, 0);
+    p = PutText(p, party_);
     *p++ = '}';
     p = PutText(p, tail);
     rows_.Add(p);
@@ -133,6 +144,8 @@ class CallObjects {
   void Flush() { rows_.Flush(); }
 
  private:
+  bool named_;
+  std::string party_;  // ,"party":... of the call
   // {"device":21,"device_name":"...","date":
   static void AppendFront(std::string& front, int device, std::string_view name850) {
     front += "{\"device\":";
@@ -192,7 +205,7 @@ void AppendHeadFields(std::string& out, const TitleBlock& block) {
 class JsonWriter : public ReportWriter {
  public:
   JsonWriter(const ReportOptions& options, ReportOutput& out)
-      : options_(options), out_(out), objects_(options.currency, out) {
+      : options_(options), out_(out), objects_(options.currency, !options.phoneBook.empty(), out) {
     std::string& text = out_.text();
     text += "{\"selection\":";
     AppendSelection(text, options);
@@ -243,7 +256,7 @@ class JsonWriter : public ReportWriter {
 
 class JsonlWriter : public ReportWriter {
  public:
-  JsonlWriter(const ReportOptions& options, ReportOutput& out) : objects_(options.currency, out) {}
+  JsonlWriter(const ReportOptions& options, ReportOutput& out) : objects_(options.currency, !options.phoneBook.empty(), out) {}
   void Call(const ReportCall& call) override { objects_.Add("", call, "\n"); }
   void SkippedZero(std::uint8_t) override {}
   void Finish() override { objects_.Flush(); }
@@ -252,7 +265,7 @@ class JsonlWriter : public ReportWriter {
   CallObjects objects_;
 };
 
-void AppendGroupObject(std::string& out, const GroupRow& row, GroupBy by, Currency currency) {
+void AppendGroupObject(std::string& out, const GroupRow& row, GroupBy by, Currency currency, bool named) {
   out += "{\"";
   out += GroupByName(by);
   out += "\":";
@@ -269,6 +282,15 @@ void AppendGroupObject(std::string& out, const GroupRow& row, GroupBy by, Curren
   AppendTallyFields(out, row.tally);
   out += ",\"currency\":";
   AppendJsonString(out, CurrencyName(currency));
+  // A number's party from the phone book, or null.
+  if (named && by == GroupBy::kNumber) {
+    out += ",\"party\":";
+    if (row.name.empty()) {
+      out += "null";
+    } else {
+      AppendJsonString(out, row.name);
+    }
+  }
   out += '}';
 }
 
@@ -316,7 +338,7 @@ void WriteJsonGroups(const GroupTable& table, const ReportOptions& options, Repo
   text += ",\n\"groups\":[";
   for (std::size_t i = 0; i < table.rows.size(); ++i) {
     text += i == 0 ? "\n" : ",\n";
-    AppendGroupObject(text, table.rows[i], table.by, options.currency);
+    AppendGroupObject(text, table.rows[i], table.by, options.currency, !options.phoneBook.empty());
     out.Spill();
   }
   text += "\n],\n\"total\":{";
@@ -328,7 +350,7 @@ void WriteJsonGroups(const GroupTable& table, const ReportOptions& options, Repo
 
 void WriteJsonlGroups(const GroupTable& table, const ReportOptions& options, ReportOutput& out) {
   for (const GroupRow& row : table.rows) {
-    AppendGroupObject(out.text(), row, table.by, options.currency);
+    AppendGroupObject(out.text(), row, table.by, options.currency, !options.phoneBook.empty());
     out.text() += '\n';
     out.Spill();
   }

@@ -29,3 +29,10 @@ std::string DeviceNames::Text() const {
   }
   return text;
 }
+
+void PartyList::Add(const char* party) {
+  if (party == nullptr) return places_.push_back(0);
+  const auto [found, added] = known_.emplace(party, static_cast<std::uint32_t>(names_.size() + 1));
+  if (added) names_.push_back(party);
+  places_.push_back(found->second);
+}

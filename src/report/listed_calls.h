@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "log/records.h"
@@ -32,6 +33,24 @@ class DeviceNames {
   };
   std::vector<Seen> seen_;
   std::size_t latest_ = 0;
+};
+
+/// The parties the phone book gives a device's kept calls, one for each
+/// call in the order they were kept: 4 bytes a call, each name held once
+/// (the book's own, ReportCall::party). Kept only with a phone book.
+class PartyList {
+ public:
+  void Add(const char* party);
+  /// The name of the `i`-th call, or null.
+  const char* At(std::size_t i) const {
+    const std::uint32_t place = i < places_.size() ? places_[i] : 0;
+    return place == 0 ? nullptr : names_[place - 1];
+  }
+
+ private:
+  std::vector<std::uint32_t> places_;  // 0: none, else a place in names_ plus 1
+  std::vector<const char*> names_;
+  std::unordered_map<const char*, std::uint32_t> known_;
 };
 
 #endif  // KOSTBUCH_REPORT_LISTED_CALLS_H_

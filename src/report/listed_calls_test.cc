@@ -44,4 +44,16 @@ TEST(ReportDeviceNamesTest, EachNameFromTheDayFirstSeen) {
   }
 }
 
+TEST(ReportPartyListTest, EachCallHasItsPartyAndEachNameIsHeldOnce) {
+  const char* const oma = "Oma";
+  const char* const opa = "Opa";
+  PartyList parties;
+  for (const char* party : {oma, static_cast<const char*>(nullptr), opa, oma}) parties.Add(party);
+  EXPECT_EQ(parties.At(0), oma);
+  EXPECT_EQ(parties.At(1), nullptr);
+  EXPECT_EQ(parties.At(2), opa);
+  EXPECT_EQ(parties.At(3), oma);
+  EXPECT_EQ(parties.At(4), nullptr);
+}
+
 }  // namespace

@@ -15,5 +15,5 @@ void MaskingSink::Call(const ReportCall& call) {
   // is masked, the call's other fields go on unchanged.
   CallRecord record = call.record;
   MaskDigits(record.number, digits_);
-  next_.Call(ReportCall{record, call.day, call.cents, call.log, call.line});
+  next_.Call(ReportCall{record, call.day, call.cents, call.log, call.line, call.party});
 }

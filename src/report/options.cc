@@ -217,7 +217,7 @@ struct OptionWords {
   std::string from, to, month, year, devices, number, groupBy, top, output, unitPrice, markup, title,
       mask, split;
   std::string format{kReportFormats.front().name}, currency = "DM";
-  std::string config;
+  std::string config, phoneBook;
   bool skipZero = false, legacy = false, strict = false, noConfig = false;
   std::vector<std::string> logs;
 };
@@ -273,6 +273,10 @@ void DeclareOptions(CLI::App& app, OptionWords& w) {
   app.add_flag("-s,--strict", w.strict, "die erste fehlerhafte Zeile beendet den Lauf (Exit-Status 1)");
   app.add_option("-o,--output", w.output,
                  "in DATEI schreiben statt auf die Standardausgabe (mit --split: Vorlage der Dateinamen)")
+      ->option_text("DATEI");
+  app.add_option("--phonebook", w.phoneBook,
+                 "die Gesprächspartner nach DATEI benennen (CSV \"Nummer,Name\", UTF-8; "
+                 "\"0621*\" benennt alle Nummern, die so beginnen)")
       ->option_text("DATEI");
   app.add_option("--split", w.split,
                  "einen Bericht je Gerät, je Monat oder je Gerät und Monat in eine eigene Datei "
@@ -400,6 +404,9 @@ Message TakeReportWords(const OptionWords& w, ReportOptions& options) {
     if (!value) return WrongWord(amount.option, amount.wrong, word, amount.example);
     amount.store(options, *value);
   }
+  if (options.format->needsFile && w.output.empty())
+    return Message("--format", "--format " + std::string(options.format->name) +
+                                   " schreibt eine Datei: mit -o DATEI");
   if (w.legacy && (options.unitPrice >= 0 || options.markup != 0))
     return Message("--legacy", "--legacy zeigt die Kosten des Logs: ohne --unit-price und --markup");
   if (!w.mask.empty()) {
@@ -531,6 +538,7 @@ ParsedCommandLine ParseReportCommandLine(const std::vector<std::string>& words, 
     return usage(message);
   options.period = PeriodOf(w);
   options.title = w.title;
+  options.phoneBook = w.phoneBook;
   if (!w.split.empty()) {
     const std::optional<SplitBy> split = SplitByName(w.split);
     if (!split)

@@ -15,6 +15,8 @@
 /// checked and turned into the values the run needs. Help, version and
 /// every message are German. Pure: nothing is printed here.
 
+class PhoneBook;
+
 enum class GroupBy { kNone, kDevice, kNumber, kMonth, kDay };
 enum class Currency { kDM, kEUR };
 /// --split: one report per device, per month, or per device and month.
@@ -38,6 +40,10 @@ struct ReportOptions {
   Selection selection;
   PeriodKind period = PeriodKind::kNone;
   std::string title;     // --title; empty: the report's own
+  std::string phoneBook;  // --phonebook; empty: none
+  // The phone book read for the run when it names the parties (not with
+  // --mask); null: none. Set by the run, never by the command line.
+  const PhoneBook* names = nullptr;
   SplitBy split = SplitBy::kNone;  // with it, outputPath is the template of the files
   // One report of a split: its device (0: all) and that device's latest
   // name (code page 850), its month (yyyymm; 0: all).

@@ -154,7 +154,7 @@ TEST(ReportOptionsTest, UsageMessages) {
       {{"--mask", "x"}, "--mask braucht eine Zahl von 1 bis 9: x"},
       {{"--mask", ""}, "Option --mask braucht einen Wert"},
       {{"--legacy", "--mask", "3"}, "--legacy zeigt die Nummern des Logs: ohne --mask"},
-      {{"--format", "xml"}, "unbekanntes Format: xml (text, csv, json, jsonl, html)"},
+      {{"--format", "xml"}, "unbekanntes Format: xml (text, csv, json, jsonl, html, xlsx)"},
       {{"--group-by", "week"}, "unbekannte Gruppe: week (device, number, month, day)"},
       {{"--currency", "USD"}, "unbekannte Währung: USD (DM, EUR)"},
       {{"--unit-price", "-1"}, "ungültiger Betrag bei --unit-price: -1 (z. B. 0,06)"},

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/replace.h"
@@ -38,6 +39,13 @@ class ReportOutput {
   /// Drops what was written to a file; the target stays as it was.
   void Abandon();
 
+  /// A writer that could not make its report says why (German, without
+  /// the path); the run then abandons the output. The first reason stays.
+  void Fail(std::string reason) {
+    if (failure_.empty()) failure_ = std::move(reason);
+  }
+  const std::string& failure() const { return failure_; }
+
   /// The size of the text that Spill writes out.
   static constexpr std::size_t kSpillSize = 64 * 1024;
 
@@ -45,6 +53,7 @@ class ReportOutput {
   void WriteOut();
 
   std::string buffer_;
+  std::string failure_;
   FileHandle file_;
   Replacement replacement_;
   bool toFile_ = false;

@@ -30,6 +30,9 @@ struct ReportCall {
   std::int64_t cents;        // its amount (CallAmount), in the report's currency
   std::string_view log;      // the log's path as given
   std::int64_t line;         // counted from 1 in its log
+  // The name the phone book gives the number (NUL-ended UTF-8, safe to
+  // show, in the book's storage), or null.
+  const char* party = nullptr;
 };
 
 class CallSink {

@@ -13,6 +13,7 @@
 #include "report/mask.h"
 #include "report/options.h"
 #include "report/output.h"
+#include "report/phone_book.h"
 #include "report/read_calls.h"
 #include "report/split.h"
 #include "report/today.h"
@@ -50,6 +51,56 @@ void Warn(const BadLine& bad) {
   Tell(std::string(bad.log) + ":" + std::to_string(bad.line) + ": " + bad.reason);
 }
 
+// A settings file is a few lines: a larger one (or a device without end)
+// is refused rather than read into memory. A phone book is the user's own
+// and may be large, but still ends.
+constexpr std::size_t kMostSettingsBytes = 1 << 20;
+constexpr std::size_t kMostPhoneBookBytes = std::size_t{1} << 31;
+
+// The whole file, or that it does not exist (where `mayBeMissing`), or why
+// it cannot be read.
+SettingsRead ReadWholeFile(const std::string& path, std::size_t most, bool mayBeMissing) {
+  SettingsRead result;
+  FileHandle file;
+  if (const int error = OpenExactForReading(path, file); error != 0) {
+    if (mayBeMissing && IsNoSuchFile(error)) return result;
+    result.status = SettingsRead::Status::kError;
+    result.text = "kann nicht geöffnet werden: " + SystemErrorText(error);
+    return result;
+  }
+  result.status = SettingsRead::Status::kRead;
+  char buffer[8192];
+  while (true) {
+    const ReadResult read = ReadFromFile(file, buffer, sizeof buffer);
+    if (read.error != 0 || result.text.size() + read.bytes > most) {
+      result.status = SettingsRead::Status::kError;
+      result.text = read.error != 0 ? SystemErrorText(read.error) : "Datei ist zu groß";
+      break;
+    }
+    if (read.bytes == 0) break;
+    result.text.append(buffer, read.bytes);
+  }
+  CloseFile(file);
+  return result;
+}
+
+SettingsRead ReadSettingsFile(const std::string& path) {
+  return ReadWholeFile(path, kMostSettingsBytes, true);
+}
+
+// The phone book of --phonebook, or a message naming the file.
+std::optional<PhoneBook> LoadPhoneBook(const std::string& path, std::string& message) {
+  const SettingsRead read = ReadWholeFile(path, kMostPhoneBookBytes, false);
+  if (read.status == SettingsRead::Status::kError) {
+    message = path + ": " + read.text;
+    return std::nullopt;
+  }
+  std::string error;
+  std::optional<PhoneBook> book = PhoneBook::Parse(read.text, error);
+  if (!book) message = path + ":" + error;
+  return book;
+}
+
 // The report would be renamed over a log it reads: refused before any
 // file is touched. Standard input ("-") is the file it is redirected from.
 int RefuseLogAsOutput(const ReportOptions& options, const std::string& path) {
@@ -79,7 +130,10 @@ int ReadingFailed(const ReadingResult& read) {
 int RunSplit(const ReportOptions& options) {
   SplitReports reports(options);
   MaskingSink masked(options.mask, reports);
-  CallSink& sink = options.mask != 0 ? static_cast<CallSink&>(masked) : reports;
+  CallSink& shown = options.mask != 0 ? static_cast<CallSink&>(masked) : reports;
+  std::optional<NamingSink> named;
+  if (options.names != nullptr) named.emplace(*options.names, shown);
+  CallSink& sink = options.names != nullptr ? static_cast<CallSink&>(*named) : shown;
   const Pricing pricing{options.currency, options.unitPrice, options.markup};
   const ReadingResult read = ReadCalls(options.logs, options.selection, pricing, options.strict, sink, Warn);
   if (const int code = ReadingFailed(read); code != kReportDone) return code;
@@ -93,8 +147,11 @@ int RunSplit(const ReportOptions& options) {
     if (const int code = RefuseLogAsOutput(options, file.path); code != kReportDone) return code;
   for (std::size_t i = 0; i < files.size(); ++i) {
     bool opening = false;
-    if (const int error = reports.Write(i, opening); error != 0) {
-      if (opening) {
+    std::string failure;
+    if (const int error = reports.Write(i, opening, failure); error != 0) {
+      if (!failure.empty()) {
+        Tell(files[i].path + ": " + failure);
+      } else if (opening) {
         Tell(files[i].path + ": kann nicht geschrieben werden: " + SystemErrorText(error));
       } else {
         TellWriteError(files[i].path, error);
@@ -128,7 +185,23 @@ int RunParsed(const ParsedCommandLine& parsed) {
     return kReportUsage;
   }
 
-  if (options.split != SplitBy::kNone) return RunSplit(options);
+  // The phone book before the output: a wrong one replaces no file.
+  std::optional<PhoneBook> phoneBook;
+  if (!options.phoneBook.empty()) {
+    std::string message;
+    phoneBook = LoadPhoneBook(options.phoneBook, message);
+    if (!phoneBook) {
+      Tell(message);
+      return kReportFileError;
+    }
+  }
+  // Masked numbers are hidden from whoever reads the report: their names
+  // would tell what the digits do not.
+  const bool naming = phoneBook && options.mask == 0;
+  ReportOptions run = options;
+  if (naming) run.names = &*phoneBook;
+
+  if (options.split != SplitBy::kNone) return RunSplit(run);
   if (const int code = RefuseLogAsOutput(options, options.outputPath); code != kReportDone) return code;
 
   ReportOutput out;
@@ -139,10 +212,13 @@ int RunParsed(const ParsedCommandLine& parsed) {
     return kReportFileError;
   }
 
-  const std::unique_ptr<ReportWriter> writer = MakeReportWriter(options, out);
+  const std::unique_ptr<ReportWriter> writer = MakeReportWriter(run, out);
   const Pricing pricing{options.currency, options.unitPrice, options.markup};
   MaskingSink masked(options.mask, *writer);
-  CallSink& sink = options.mask != 0 ? static_cast<CallSink&>(masked) : *writer;
+  CallSink& shown = options.mask != 0 ? static_cast<CallSink&>(masked) : *writer;
+  std::optional<NamingSink> named;
+  if (naming) named.emplace(*phoneBook, shown);
+  CallSink& sink = naming ? static_cast<CallSink&>(*named) : shown;
   const ReadingResult read =
       ReadCalls(options.logs, options.selection, pricing, options.strict, sink, Warn);
   if (const int code = ReadingFailed(read); code != kReportDone) {
@@ -150,40 +226,16 @@ int RunParsed(const ParsedCommandLine& parsed) {
     return code;
   }
   writer->Finish();
+  if (!out.failure().empty()) {
+    out.Abandon();
+    Tell(options.outputPath + ": " + out.failure());
+    return kReportFileError;
+  }
   if (const int error = out.Finish(); error != 0) {
     TellWriteError(options.outputPath.empty() ? "Standardausgabe" : options.outputPath, error);
     return kReportFileError;
   }
   return kReportDone;
-}
-
-// A settings file is a few lines: a larger one (or a device without end)
-// is refused rather than read into memory.
-constexpr std::size_t kMostSettingsBytes = 1 << 20;
-
-SettingsRead ReadSettingsFile(const std::string& path) {
-  SettingsRead result;
-  FileHandle file;
-  if (const int error = OpenExactForReading(path, file); error != 0) {
-    if (IsNoSuchFile(error)) return result;
-    result.status = SettingsRead::Status::kError;
-    result.text = SystemErrorText(error);
-    return result;
-  }
-  result.status = SettingsRead::Status::kRead;
-  char buffer[8192];
-  while (true) {
-    const ReadResult read = ReadFromFile(file, buffer, sizeof buffer);
-    if (read.error != 0 || result.text.size() + read.bytes > kMostSettingsBytes) {
-      result.status = SettingsRead::Status::kError;
-      result.text = read.error != 0 ? SystemErrorText(read.error) : "Einstellungsdatei ist zu groß";
-      break;
-    }
-    if (read.bytes == 0) break;
-    result.text.append(buffer, read.bytes);
-  }
-  CloseFile(file);
-  return result;
 }
 
 }  // namespace

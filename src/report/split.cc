@@ -213,7 +213,7 @@ std::vector<SplitReports::File> SplitReports::Files() const {
   return files;
 }
 
-int SplitReports::Write(std::size_t index, bool& opening) {
+int SplitReports::Write(std::size_t index, bool& opening, std::string& failure) {
   auto it = reports_.begin();
   std::advance(it, static_cast<std::ptrdiff_t>(index));
   Report& report = *it->second;
@@ -221,6 +221,11 @@ int SplitReports::Write(std::size_t index, bool& opening) {
   if (const int error = report.out.OpenFile(report.path); error != 0) return error;
   opening = false;
   report.writer->Finish();
+  if (!report.out.failure().empty()) {
+    failure = report.out.failure();
+    report.out.Abandon();
+    return -1;
+  }
   const int error = report.out.Finish();
   // What was written is on disk: the report's memory goes back.
   report.writer.reset();

@@ -1,5 +1,9 @@
 #include "report/text_lines.h"
 
+#include <algorithm>
+
+#include "platform/cp850.h"
+
 #include "statement/format.h"
 #include "statement/layout.h"
 
@@ -81,4 +85,13 @@ void AppendUnitsRow(std::string& out, std::string_view key, const Tally& tally) 
   AppendCostColumn(out, tally.cents);
   out += kCostGap;
   AppendDuration(out, tally.seconds);
+}
+
+std::string FittedCp850(std::string_view utf8, std::size_t columns) {
+  std::string text = Cp850FromUtf8(utf8, Utf8To850::kRepairedLogLine).value_or(std::string());
+  if (text.size() > columns) {
+    text.resize(columns < 3 ? columns : columns - 3);
+    text.append(std::min<std::size_t>(columns, 3), '.');
+  }
+  return text;
 }

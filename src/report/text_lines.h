@@ -42,6 +42,17 @@ void AppendUnitsListingTotal(std::string& out, const Tally& tally);
 /// length.
 void AppendUnitsRow(std::string& out, std::string_view key, const Tally& tally);
 
+/// The width the text report keeps every line within.
+inline constexpr std::size_t kTextLineWidth = 69;
+
+/// The column of the listing's "Nummer", where a call's party is named on
+/// a line of its own.
+inline constexpr std::size_t kListingNumberColumn = 31;
+
+/// `utf8` in code page 850 ("?" for a character it lacks) in at most
+/// `columns` columns: a longer text is cut and ends in "...".
+std::string FittedCp850(std::string_view utf8, std::size_t columns);
+
 /// The amount of `cents`, right-aligned in the statement's cost column.
 void AppendCostColumn(std::string& out, std::int64_t cents);
 

@@ -92,7 +92,8 @@ void TitleHead(TextLines& lines, const TitleBlock& block) {
 class TextWriter : public ReportWriter {
  public:
   TextWriter(const ReportOptions& options, ReportOutput& out)
-      : options_(options), selection_(options.selection), legacy_(options.legacy), lines_(options, out) {}
+      : options_(options), selection_(options.selection), legacy_(options.legacy), lines_(options, out),
+        named_(options.names != nullptr) {}
 
   // With --legacy the costs and their sums are the statement's own,
   // unrounded, and each call keeps its logged cost; else each call shows its
@@ -106,6 +107,7 @@ class TextWriter : public ReportWriter {
     anyCall_ = true;
     if (!legacy_) {
       calls_[slot].Add(record, call.cents);
+      if (named_) parties_[slot].Add(call.party);
       names_[slot].Add(record.deviceName, call.day);
       return;
     }
@@ -157,6 +159,13 @@ class TextWriter : public ReportWriter {
       lines_.LineWith([&](std::string& line) {
         AppendUnitsCallLine(line, runningNumber, call.Record(), call.Cents());
       });
+      // The party called, under the number, within the line's width.
+      if (const char* party = parties_[slot].At(runningNumber - 1)) {
+        lines_.LineWith([&](std::string& line) {
+          line.assign(kListingNumberColumn, ' ');
+          line += FittedCp850(party, kTextLineWidth - kListingNumberColumn);
+        });
+      }
       ++runningNumber;
     }
     lines_.Line(kSingleRule);
@@ -209,6 +218,8 @@ class TextWriter : public ReportWriter {
   std::array<Tally, kDeviceSlots> tallies_{};
   std::array<KeptCalls, kDeviceSlots> calls_;
   std::array<DeviceNames, kDeviceSlots> names_;
+  bool named_;
+  std::array<PartyList, kDeviceSlots> parties_;
 };
 
 
@@ -232,9 +243,17 @@ void WriteTextGroups(const GroupTable& table, const ReportOptions& options, Repo
     lines.LineWith([&](std::string& line) {
       std::string key = row.key.empty() ? "(ohne Datum)" : row.key;
       if (!row.name.empty()) key += " " + row.name;
-      // Keys come from the log (code page 850) or are plain ASCII.
+      // Keys come from the log (code page 850) or are plain ASCII; a
+      // number's party from the phone book is cut to the key's column.
       const std::optional<std::string> bytes = Cp850FromUtf8(key);
-      AppendUnitsRow(line, std::string(kMargin) + (bytes ? *bytes : key), row.tally);
+      std::string shown = bytes ? *bytes : key;
+      if (table.by == GroupBy::kNumber && !row.name.empty()) {
+        const std::optional<std::string> number = Cp850FromUtf8(row.key);
+        shown = number ? *number : row.key;
+        const std::size_t room = kUnitsKeyEnd - kMargin.size();
+        if (shown.size() + 1 < room) shown += " " + FittedCp850(row.name, room - shown.size() - 1);
+      }
+      AppendUnitsRow(line, std::string(kMargin) + shown, row.tally);
     });
   }
   lines.Line(kSingleRule);

@@ -10,7 +10,9 @@ namespace {
 class GroupWriter : public ReportWriter {
  public:
   GroupWriter(const ReportOptions& options, ReportOutput& out)
-      : options_(options), out_(out), grouper_(options.groupBy) {}
+      : options_(options), out_(out), grouper_(options.groupBy) {
+    grouper_.NameNumbers(options.names);
+  }
 
   void Call(const ReportCall& call) override { grouper_.Add(call); }
   void SkippedZero(std::uint8_t) override {}
