@@ -15,9 +15,11 @@ namespace {
 constexpr std::uint16_t kCrLf = '\r' | '\n' << 8;
 
 // The loop of every path. Bit i of a word's marks is set when byte i of the
-// word is at most CR, or is 0x84 or 0xA4 with "n" five bytes behind it (as
-// in "Gesprächsende", code page 850 or UTF-8; one OR with 0x20 takes both): Marks::Word gives them for the 64 bytes at p, reading
-// kScanOverhang bytes behind. A plain line's end is its first mark.
+// word is at most CR, or is 0x84 with "n" five bytes behind it (as in
+// "Gesprächsende"), or with kUtf8 0x84 or 0xA4 (the marker's UTF-8, taken
+// with the other by one OR with 0x20): Marks::Word gives them for the 64
+// bytes at p, reading kScanOverhang bytes behind. A plain line's end is its
+// first mark.
 template <typename Marks>
 [[gnu::always_inline]] inline std::size_t SkipWith(const char* data, std::size_t size,
                                                    std::size_t start, std::size_t span,
@@ -80,25 +82,30 @@ stop:
 }
 
 // Portable: byte by byte, for CPUs without a vector path here.
+template <bool kUtf8>
 struct PlainMarks {
   static std::uint64_t Word(const char* p) {
     const unsigned char* const u = reinterpret_cast<const unsigned char*>(p);
     std::uint64_t m = 0;
-    for (unsigned i = 0; i < 64; ++i)
-      m |= std::uint64_t{u[i] <= '\r' || ((u[i] | 0x20) == 0xA4 && u[i + 5] == 'n')} << i;
+    for (unsigned i = 0; i < 64; ++i) {
+      const bool umlaut = kUtf8 ? (u[i] | 0x20) == 0xA4 : u[i] == 0x84;
+      m |= std::uint64_t{u[i] <= '\r' || (umlaut && u[i + 5] == 'n')} << i;
+    }
     return m;
   }
 };
 
+template <bool kUtf8>
 std::size_t SkipPlain(const char* data, std::size_t size, std::size_t start, std::size_t span,
                       std::size_t& count, std::size_t& clearTo, bool lfPairs) {
-  return SkipWith<PlainMarks>(data, size, start, span, count, clearTo, lfPairs);
+  return SkipWith<PlainMarks<kUtf8>>(data, size, start, span, count, clearTo, lfPairs);
 }
 
 #if defined(KOSTBUCH_SCAN_X86)
 
 // The compiler may use SSE2 only where the function asks for it: a 32-bit
 // build does not assume it.
+template <bool kUtf8>
 struct Sse2Marks {
   __attribute__((target("sse2"))) static std::uint64_t Word(const char* p) {
     std::uint64_t m = 0;
@@ -108,10 +115,10 @@ struct Sse2Marks {
       // Every byte up to CR in one compare: the unsigned minimum with CR
       // is the byte itself.
       const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8('\r')), v);
-      const __m128i umlaut = _mm_or_si128(v, _mm_set1_epi8(0x20));
-      const __m128i cand =
-          _mm_and_si128(_mm_cmpeq_epi8(umlaut, _mm_set1_epi8(static_cast<char>(0xA4))),
-                        _mm_cmpeq_epi8(behind, _mm_set1_epi8('n')));
+      const __m128i umlaut = kUtf8 ? _mm_or_si128(v, _mm_set1_epi8(0x20)) : v;
+      const __m128i cand = _mm_and_si128(
+          _mm_cmpeq_epi8(umlaut, _mm_set1_epi8(static_cast<char>(kUtf8 ? 0xA4 : 0x84))),
+          _mm_cmpeq_epi8(behind, _mm_set1_epi8('n')));
       m |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, cand)))}
            << (16 * k);
     }
@@ -119,12 +126,14 @@ struct Sse2Marks {
   }
 };
 
+template <bool kUtf8>
 __attribute__((target("sse2"))) std::size_t SkipSse2(const char* data, std::size_t size,
                                                      std::size_t start, std::size_t span,
                                                      std::size_t& count, std::size_t& clearTo, bool lfPairs) {
-  return SkipWith<Sse2Marks>(data, size, start, span, count, clearTo, lfPairs);
+  return SkipWith<Sse2Marks<kUtf8>>(data, size, start, span, count, clearTo, lfPairs);
 }
 
+template <bool kUtf8>
 struct Avx2Marks {
   // The marks of 32 bytes.
   __attribute__((target("avx2"))) static std::uint64_t Half(const char* p) {
@@ -132,9 +141,9 @@ struct Avx2Marks {
     const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8('\r')), v);
     // Half the log's lines hold a 0x84, few a marker: the "n" five bytes
     // behind keeps the others unmarked.
+    const __m256i umlaut = kUtf8 ? _mm256_or_si256(v, _mm256_set1_epi8(0x20)) : v;
     const __m256i cand = _mm256_and_si256(
-        _mm256_cmpeq_epi8(_mm256_or_si256(v, _mm256_set1_epi8(0x20)),
-                          _mm256_set1_epi8(static_cast<char>(0xA4))),
+        _mm256_cmpeq_epi8(umlaut, _mm256_set1_epi8(static_cast<char>(kUtf8 ? 0xA4 : 0x84))),
         _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 5)),
                           _mm256_set1_epi8('n')));
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(low, cand)));
@@ -146,11 +155,12 @@ struct Avx2Marks {
 
 // Every CPU with AVX2 has BMI and BMI2 as well, whose bit instructions the
 // loop uses; the check asks for them all the same.
+template <bool kUtf8>
 __attribute__((target("avx2,bmi,bmi2"))) std::size_t SkipAvx2(const char* data, std::size_t size,
                                                               std::size_t start, std::size_t span,
                                                               std::size_t& count, std::size_t& clearTo,
                                                               bool lfPairs) {
-  return SkipWith<Avx2Marks>(data, size, start, span, count, clearTo, lfPairs);
+  return SkipWith<Avx2Marks<kUtf8>>(data, size, start, span, count, clearTo, lfPairs);
 }
 
 ScanPath BestPath() {
@@ -171,26 +181,31 @@ ScanPath BestPath() { return ScanPath::kPlain; }
 using SkipFunction = std::size_t (*)(const char*, std::size_t, std::size_t, std::size_t,
                                      std::size_t&, std::size_t&, bool);
 
+template <bool kUtf8>
 SkipFunction FunctionOf(ScanPath path) {
   switch (path) {
 #if defined(KOSTBUCH_SCAN_X86)
     case ScanPath::kAvx2:
-      return SkipAvx2;
+      return SkipAvx2<kUtf8>;
     case ScanPath::kSse2:
-      return SkipSse2;
+      return SkipSse2<kUtf8>;
 #endif
     default:
-      return SkipPlain;
+      return SkipPlain<kUtf8>;
   }
 }
 
+// The loop of each marker set for the path: a reader of code page 850 logs
+// alone pays nothing for the UTF-8 marker.
 struct Choice {
   ScanPath path;
-  SkipFunction skip;
+  SkipFunction skip[2];
 };
 
+Choice ChoiceOf(ScanPath path) { return {path, {FunctionOf<false>(path), FunctionOf<true>(path)}}; }
+
 Choice& Chosen() {
-  static Choice choice{BestPath(), FunctionOf(BestPath())};
+  static Choice choice = ChoiceOf(BestPath());
   return choice;
 }
 
@@ -198,10 +213,11 @@ Choice& Chosen() {
 
 std::size_t SkipPlainLines(const char* data, std::size_t size, std::size_t start,
                            std::size_t maxLength, std::size_t& count, std::size_t& clearTo,
-                           LineEnds ends) {
+                           LineEnds ends, CallMarkers markers) {
   // The lines passed are 6 <= length < maxLength long: length - 6 < span.
   const std::size_t span = maxLength > 6 ? maxLength - 6 : 0;
-  return Chosen().skip(data, size, start, span, count, clearTo, ends == LineEnds::kKostbuch);
+  return Chosen().skip[markers == CallMarkers::kCp850AndUtf8](data, size, start, span, count,
+                                                               clearTo, ends == LineEnds::kKostbuch);
 }
 
 ScanPath ActiveScanPath() { return Chosen().path; }
@@ -214,4 +230,4 @@ std::vector<ScanPath> AvailableScanPaths() {
   return paths;
 }
 
-void ForceScanPathForTesting(ScanPath path) { Chosen() = {path, FunctionOf(path)}; }
+void ForceScanPathForTesting(ScanPath path) { Chosen() = ChoiceOf(path); }

@@ -15,6 +15,10 @@
 /// Bytes behind a word that its test reads (the "n" of a possible marker).
 inline constexpr std::size_t kScanOverhang = 5;
 
+/// Which call-end markers a line may hold unseen by the passing: the code
+/// page 850 one, or that one and its UTF-8 form.
+enum class CallMarkers { kCp850, kCp850AndUtf8 };
+
 /// From `start`, the first byte of a line in data[0, size), passes over the
 /// lines that are well formed (IsWellFormed), shorter than `maxLength`,
 /// ended by CR, LF or CR LF (as CutLine ends them by `ends`) and surely
@@ -27,7 +31,8 @@ inline constexpr std::size_t kScanOverhang = 5;
 /// begin there.
 std::size_t SkipPlainLines(const char* data, std::size_t size, std::size_t start,
                            std::size_t maxLength, std::size_t& count, std::size_t& clearTo,
-                           LineEnds ends = LineEnds::kKostbuch);
+                           LineEnds ends = LineEnds::kKostbuch,
+                           CallMarkers markers = CallMarkers::kCp850);
 
 enum class ScanPath { kPlain, kSse2, kAvx2 };
 

@@ -23,8 +23,11 @@ std::ostream& operator<<(std::ostream& out, const Skip& s) {
 // The rule written out line by line: a line is passed when CutLine ends it
 // by an end character that lies in the words that may be read, it is well
 // formed and shorter than maxLength, and no byte before its end is a mark
-// (at most CR, or 0x84 or 0xA4 with "n" five bytes behind).
-Skip ReferenceSkip(const std::string& data, std::size_t start, std::size_t maxLength) {
+// (at most CR, or 0x84 with "n" five bytes behind, or 0xA4 so too where the
+// UTF-8 marker counts).
+Skip ReferenceSkip(const std::string& data, std::size_t start, std::size_t maxLength,
+                   CallMarkers markers) {
+  const bool utf8 = markers == CallMarkers::kCp850AndUtf8;
   const std::size_t size = data.size();
   const std::size_t limit = size >= 64 + kScanOverhang ? (size - kScanOverhang) / 64 * 64 : 0;
   Skip skip{start, 0};
@@ -34,14 +37,17 @@ Skip ReferenceSkip(const std::string& data, std::size_t start, std::size_t maxLe
     std::size_t end = at;
     while (end < size) {
       const unsigned char b = static_cast<unsigned char>(data[end]);
-      if (b <= '\r' || ((b == 0x84 || b == 0xA4) && end + 5 < size && data[end + 5] == 'n')) break;
+      if (b <= '\r' || ((b == 0x84 || (utf8 && b == 0xA4)) && end + 5 < size && data[end + 5] == 'n'))
+        break;
       ++end;
     }
     if (end >= limit || (data[end] != '\r' && data[end] != '\n')) return skip;
     const std::string_view line = std::string_view(data).substr(at, end - at);
     if (line.size() >= maxLength || !IsWellFormed(line)) return skip;
     EXPECT_FALSE(HasCallEndMarker(line));  // a marker is always marked
-    EXPECT_FALSE(HasUtf8CallEndMarker(line));
+    if (utf8) {
+      EXPECT_FALSE(HasUtf8CallEndMarker(line));
+    }
     const LineCut cut = CutLine(std::string_view(data).substr(at), false, maxLength);
     EXPECT_FALSE(cut.needMore);
     EXPECT_EQ(cut.length, line.size());
@@ -51,7 +57,7 @@ Skip ReferenceSkip(const std::string& data, std::size_t start, std::size_t maxLe
 }
 
 // Every path from every line start, against the reference.
-void CheckEveryStart(const std::string& data, std::size_t maxLength) {
+void CheckEveryStart(const std::string& data, std::size_t maxLength, CallMarkers markers) {
   std::vector<std::size_t> starts{0};
   for (std::string_view rest = data; !rest.empty();) {
     const LineCut cut = CutLine(rest, true, maxLength);
@@ -59,15 +65,17 @@ void CheckEveryStart(const std::string& data, std::size_t maxLength) {
     starts.push_back(data.size() - rest.size());
   }
   for (ScanPath path : AvailableScanPaths()) {
-    SCOPED_TRACE(testing::Message() << "path " << static_cast<int>(path));
+    SCOPED_TRACE(testing::Message() << "path " << static_cast<int>(path) << ", markers "
+                                    << static_cast<int>(markers));
     ScopedScanPathForTesting scoped(path);
     EXPECT_EQ(ActiveScanPath(), path);
     for (std::size_t start : starts) {
       Skip got{0, 7};
       std::size_t clearTo = 0;
-      got.stop = SkipPlainLines(data.data(), data.size(), start, maxLength, got.count, clearTo);
+      got.stop = SkipPlainLines(data.data(), data.size(), start, maxLength, got.count, clearTo,
+                                LineEnds::kKostbuch, markers);
       got.count -= 7;  // added to what the count held
-      const Skip want = ReferenceSkip(data, start, maxLength);
+      const Skip want = ReferenceSkip(data, start, maxLength, markers);
       ASSERT_EQ(got, want) << "from " << start;
       // No line end in front of clearTo, so the stopped line cuts the same
       // when its end is searched from there.
@@ -83,6 +91,12 @@ void CheckEveryStart(const std::string& data, std::size_t maxLength) {
       ASSERT_EQ(hinted.needMore, whole.needMore);
     }
   }
+}
+
+// The same for each marker set.
+void CheckEveryStart(const std::string& data, std::size_t maxLength) {
+  for (CallMarkers markers : {CallMarkers::kCp850, CallMarkers::kCp850AndUtf8})
+    CheckEveryStart(data, maxLength, markers);
 }
 
 // Log-like lines, most plain, among them calls, near misses of the marker,

@@ -51,9 +51,11 @@ class LogReader {
   /// `maxLineLength`: a line without an end character is cut after this
   /// many bytes (kostbuch's 255), or never with kWholeLines, in which
   /// case the buffer grows to hold the longest line. `ends`: how lines end
-  /// (CutLine).
+  /// (CutLine). `markers`: the call-end markers whose lines
+  /// SkipPlainLines stops before.
   explicit LogReader(std::size_t maxLineLength = kMaxLineLength,
-                     LineEnds ends = LineEnds::kKostbuch);
+                     LineEnds ends = LineEnds::kKostbuch,
+                     CallMarkers markers = CallMarkers::kCp850);
   ~LogReader();
   LogReader(const LogReader&) = delete;
   LogReader& operator=(const LogReader&) = delete;
@@ -76,7 +78,7 @@ class LogReader {
   ReadStatus Next(LogLine& line);
 
   /// Passes over the lines ahead that are well formed (IsWellFormed) and
-  /// hold no call-end marker, as many as the bytes at hand allow, counting
+  /// hold no call-end marker of the reader's, as many as the bytes at hand allow, counting
   /// them as read; returns how many (maybe 0). The line it stops before is
   /// the next one Next gives.
   std::size_t SkipPlainLines();
@@ -95,6 +97,7 @@ class LogReader {
   bool open_ = false;
   std::size_t maxLineLength_;
   LineEnds ends_;
+  CallMarkers markers_;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t begin_ = 0;  // first unread byte in buffer
@@ -115,7 +118,8 @@ inline ReadStatus LogReader::AtEnd() {
 
 inline std::size_t LogReader::SkipPlainLines() {
   std::size_t passed = 0;
-  begin_ = ::SkipPlainLines(buffer_.get(), end_, begin_, maxLineLength_, passed, clearTo_, ends_);
+  begin_ = ::SkipPlainLines(buffer_.get(), end_, begin_, maxLineLength_, passed, clearTo_, ends_,
+                            markers_);
   clearFrom_ = begin_;
   lineNumber_ += static_cast<std::int64_t>(passed);
   return passed;

@@ -1,10 +1,13 @@
 #ifndef KOSTBUCH_REPORT_DATES_H_
 #define KOSTBUCH_REPORT_DATES_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "log/bytes.h"
 
 /// Days as the report compares them: the number yyyymmdd (19950302), so
 /// that earlier days are smaller. Pure functions.
@@ -41,6 +44,23 @@ int DayOfCall(std::string_view yymmdd);
 
 /// The log's time "hh:mm:ss" is a real time of day: 00:00:00 to 23:59:59.
 bool IsRealTime(std::string_view hhmmss);
+
+/// The time of the `size` bytes at `hhmmss` as the number hhmmss when
+/// IsRealTime takes it, else -1. Reads eight bytes at `hhmmss` whatever
+/// `size` is: a call record's time has room for them.
+inline int RealClock(const char* hhmmss, std::size_t size) {
+  if (size != 8) return -1;
+  // "00:00:00" taken from the word leaves each digit's value and a zero
+  // for each colon; a byte below its pattern wraps to 0x80 or above.
+  const std::uint64_t left = Load8(hhmmss) - Load8("00:00:00");
+  constexpr std::uint64_t kHighs = 0x8080808080808080u, kColons = 0x0000FF0000FF0000u;
+  // A byte above 9 gets its high bit from adding 0x76.
+  if (((left | (left + 0x7676767676767676u)) & kHighs) != 0 || (left & kColons) != 0) return -1;
+  const auto digit = [left](int i) { return static_cast<int>(left >> (8 * i) & 0xFF); };
+  const int h = digit(0) * 10 + digit(1), m = digit(3) * 10 + digit(4), s = digit(6) * 10 + digit(7);
+  if (h >= 24 || m >= 60 || s >= 60) return -1;
+  return h * 10000 + m * 100 + s;
+}
 
 /// "1995-03-02"; the empty text for kNoDay.
 std::string IsoDay(int day);

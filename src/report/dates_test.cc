@@ -67,6 +67,31 @@ TEST(ReportDatesTest, RealTimesOfDay) {
     EXPECT_FALSE(IsRealTime(none)) << none;
 }
 
+// The word-wise clock agrees with IsRealTime on times made of the bytes
+// around digits and colons, each in every place.
+TEST(ReportDatesTest, RealClockIsTheRealTimesNumber) {
+  const char bytes[] = {'0', '1', '2', '3', '5', '6', '9', ':', '/', ';', '.', ' ', '\0', '\xB0', '\xBA', 'a'};
+  std::uint32_t state = 1995;
+  for (int round = 0; round < 20000; ++round) {
+    char time[8] = {'1', '2', ':', '3', '4', ':', '5', '6'};
+    for (int k = round % 3; k >= 0; --k) {
+      state = state * 1103515245u + 12345u;
+      time[state >> 16 & 7] = bytes[state >> 20 & 15];
+    }
+    const std::string_view text(time, 8);
+    const int clock = RealClock(time, 8);
+    ASSERT_EQ(clock >= 0, IsRealTime(text)) << text;
+    if (clock >= 0) {
+      EXPECT_EQ(clock, (time[0] - '0') * 100000 + (time[1] - '0') * 10000 + (time[3] - '0') * 1000 +
+                           (time[4] - '0') * 100 + (time[6] - '0') * 10 + (time[7] - '0'))
+          << text;
+    }
+  }
+  EXPECT_EQ(RealClock("23:59:59", 8), 235959);
+  EXPECT_EQ(RealClock("00:00:00", 8), 0);
+  EXPECT_EQ(RealClock("10:30:00", 7), -1);
+}
+
 }  // namespace
 
 namespace {

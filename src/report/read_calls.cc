@@ -92,7 +92,7 @@ struct LogSpan {
 std::int64_t FirstCallOf(const std::string& path) {
   FileHandle file;
   if (OpenLog(path, file) != 0) return -1;
-  LogReader reader(kWholeLines);
+  LogReader reader(kWholeLines, LineEnds::kKostbuch, CallMarkers::kCp850AndUtf8);
   LogBytes bytes(file);
   reader.Attach(file, bytes);
   LogLine line;
@@ -196,7 +196,7 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
     // The reader cuts a line one byte behind the longest the report
     // reads: a piece that long is a line too long, whose rest follows in
     // pieces of the same room.
-    LogReader reader(kLongestReportLine + 1, LineEnds::kEditor);
+    LogReader reader(kLongestReportLine + 1, LineEnds::kEditor, CallMarkers::kCp850AndUtf8);
     LogBytes bytes(file);
     reader.Attach(file, bytes);
     LogLine line;
@@ -245,9 +245,10 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
       if (!verdict.isCall) continue;
       ParseCallFields(text, verdict.device, record);
       int day = days.DayOf(record.date);
+      const int clock = RealClock(record.time.bytes, record.time.size);
       // A call at a moment that does not exist belongs to no day: kept
       // only where no date option asks for one.
-      if (day == kNoDay || !IsRealTime(TextView(record.time))) [[unlikely]] {
+      if (day == kNoDay || clock < 0) [[unlikely]] {
         warn(BadLine{path, line.number, day == kNoDay ? "kein gültiges Datum" : "keine gültige Uhrzeit"});
         if (strict) {
           result.outcome = ReadOutcome::kStrictStop;
@@ -255,7 +256,8 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
         }
         day = kNoDay;
       }
-      const std::int64_t when = TimeOf(day, record);
+      const std::int64_t when =
+          clock >= 0 ? std::int64_t{std::max(day, 0)} * 1000000 + clock : TimeOf(day, record);
       if (span.first < 0) span.first = when;
       span.last = std::max(span.last, when);
       switch (Choose(selection, record, day)) {

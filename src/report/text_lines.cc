@@ -1,9 +1,10 @@
 #include "report/text_lines.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "log/bytes.h"
 #include "platform/cp850.h"
-
 #include "statement/format.h"
 #include "statement/layout.h"
 
@@ -26,29 +27,47 @@ void AppendUnitsHeader(std::string& out, std::string_view key) {
   out += kUnitsCountsHeader;
 }
 
-void AppendUnitsCallLine(std::string& out, std::uint32_t runningNumber, const CallRecord& call,
-                         std::int64_t cents) {
+char* PutUnitsCallLine(char* out, std::uint32_t runningNumber, const CallRecord& call,
+                       std::int64_t cents) {
   // Columns as the statement's call line; the number column's last four
   // places hold the units.
-  out += kMargin;
-  out += ' ';
-  AppendInt(out, runningNumber, 4);
-  out += "  ";
-  char date[8];
-  out.append(date, static_cast<std::size_t>(PutDate(date, TextView(call.date)) - date));
-  out += "  ";
-  out += TextView(call.time);
-  out += "  ";
-  const std::size_t numberAt = out.size();
-  out += TextView(call.number);
+  char* p = PutText(out, kMargin);
+  *p++ = ' ';
+  p = PutInt(p, runningNumber, 4);
+  p = PutText(p, "  ");
+  p = PutDate(p, TextView(call.date));
+  p = PutText(p, "  ");
+  p = PutText(p, TextView(call.time));
+  p = PutText(p, "  ");
   // Sixteen places and a blank for the number, however wide the columns in front.
-  const std::size_t numberEnd = numberAt + 17;
-  if (out.size() < numberEnd) out.append(numberEnd - out.size(), ' ');
-  AppendInt(out, call.units, 4);
-  out += ' ';
-  AppendCostColumn(out, cents);
-  out += kCostGap;
-  AppendDuration(out, call.duration);
+  char* const numberEnd = p + 17;
+  p = PutText(p, TextView(call.number));
+  if (p < numberEnd) {
+    std::memset(p, ' ', static_cast<std::size_t>(numberEnd - p));
+    p = numberEnd;
+  }
+  p = PutInt(p, call.units, 4);
+  *p++ = ' ';
+  char amount[kMaxCentsText];
+  const auto size = static_cast<std::size_t>(PutCents(amount, cents) - amount);
+  if (size < kCostWidth) {
+    std::memset(p, ' ', kCostWidth - size);
+    p += kCostWidth - size;
+  }
+  p = PutText(p, std::string_view(amount, size));
+  p = PutText(p, kCostGap);
+  return PutDuration(p, call.duration);
+}
+
+// Each column at its widest.
+static_assert(kUnitsCallLineRoom >= 4 + 1 + kMaxIntText + 2 + 8 + 2 + sizeof(CallRecord::time.bytes) + 2 +
+                                        std::max<std::size_t>(sizeof(CallRecord::number.bytes), 17) +
+                                        kMaxIntText + 1 + kMaxCentsText + 3 + kMaxDurationText);
+
+void AppendUnitsCallLine(std::string& out, std::uint32_t runningNumber, const CallRecord& call,
+                         std::int64_t cents) {
+  char line[kUnitsCallLineRoom];
+  out.append(line, static_cast<std::size_t>(PutUnitsCallLine(line, runningNumber, call, cents) - line));
 }
 
 void AppendUnitsListingTotal(std::string& out, const Tally& tally) {

@@ -29,6 +29,14 @@ inline constexpr std::size_t kUnitsKeyEnd = 38;
 /// `key` (code page 850) behind the margin, padded for kUnitsCountsHeader.
 void AppendUnitsHeader(std::string& out, std::string_view key);
 
+/// Room that PutUnitsCallLine needs: every field at its widest.
+inline constexpr std::size_t kUnitsCallLineRoom = 160;
+
+/// The line of AppendUnitsCallLine written at `out`; gives its end. Needs
+/// kUnitsCallLineRoom chars.
+char* PutUnitsCallLine(char* out, std::uint32_t runningNumber, const CallRecord& call,
+                       std::int64_t cents);
+
 /// One call: running number, date, time, number, units, amount, length.
 void AppendUnitsCallLine(std::string& out, std::uint32_t runningNumber, const CallRecord& call,
                          std::int64_t cents);

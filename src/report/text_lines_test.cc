@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -49,6 +50,16 @@ TEST(ReportTextLinesTest, ColumnsLineUp) {
   AppendUnitsRow(cases[6].line, "      21    Telefon Flur", tally);
   AppendUnitsRow(cases[7].line, "      21    Telefon im Flur des Hauses", tally);
   AppendUnitsRow(cases[8].line, "    Summe:", tally);
+  // The line written in place is the line appended.
+  char room[kUnitsCallLineRoom];
+  const CallRecord widest = Call("0612345678901234", -2147483647 - 1, -2147483647 - 1);
+  const std::string wide(room, static_cast<std::size_t>(
+                                   PutUnitsCallLine(room, 4294967295u, widest, INT64_MIN) - room));
+  std::string appended;
+  AppendUnitsCallLine(appended, 4294967295u, widest, INT64_MIN);
+  EXPECT_EQ(wide, appended);
+  EXPECT_EQ(wide, "     4294967295  01.03.95  08:05:00  0612345678901234 -2147483648 "
+                  "-92233720368547758.08   -596523:14:08");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.line, c.expected);

@@ -1,11 +1,14 @@
 #include "report/text_report.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
 #include "platform/cp850.h"
+#include "log/bytes.h"
 #include "report/kept_calls.h"
 #include "report/listed_calls.h"
+#include "report/rows.h"
 #include "report/text_lines.h"
 #include "report/title_block.h"
 #include "report/totals.h"
@@ -19,26 +22,25 @@
 namespace {
 
 // The statement's lines, composed in code page 850, leave as the options
-// ask.
+// ask. They are written in place into one block of rows, which goes out
+// as a whole.
 class TextLines : public StatementSink<TextLines> {
  public:
   TextLines(const ReportOptions& options, ReportOutput& out)
-      : legacy_(options.legacy), euro_(options.currency == Currency::kEUR), out_(out) {}
+      : legacy_(options.legacy), euro_(options.currency == Currency::kEUR), rows_(out) {}
 
   void Line(std::string_view line) {
-    std::string& text = out_.text();
+    char* p = rows_.Room(kMaxVisibleFrom850 * line.size() + 2);
     if (legacy_) {
-      text.append(line);
-      text += "\r\n";
+      p = PutText(p, line);
+      *p++ = '\r';
     } else {
       // The log's control bytes are shown, never sent: an ESC from a
       // log clears no screen.
-      utf8_.clear();
-      AppendUtf8From850(utf8_, line);
-      AppendVisible(text, utf8_);
-      text += '\n';
+      p = PutVisibleFrom850(p, line);
     }
-    out_.Spill();
+    *p++ = '\n';
+    rows_.Add(p);
   }
   template <typename Build>
   void LineWith(Build&& build) {
@@ -46,19 +48,32 @@ class TextLines : public StatementSink<TextLines> {
     build(line_);
     Line(line_);
   }
-  char* CallLineRoom() { return callLine_; }
-  void EndCallLine(char* end) { Line(std::string_view(callLine_, static_cast<std::size_t>(end - callLine_))); }
-  // A column header with the currency's name; "Kosten(EUR)" takes one of
-  // the two blanks behind "Kosten(DM)", so the columns stay.
+  // The statement's call line is written in the block itself, where
+  // --legacy takes it as it stands.
+  char* CallLineRoom() { return legacy_ ? rows_.Room(kCallLineRoom + 2) : callLine_; }
+  void EndCallLine(char* end) {
+    if (!legacy_) return Line(std::string_view(callLine_, static_cast<std::size_t>(end - callLine_)));
+    *end++ = '\r';
+    *end++ = '\n';
+    rows_.Add(end);
+  }
+  // A call line with units and its amount in cents.
+  void UnitsCallLine(std::uint32_t runningNumber, const CallRecord& call, std::int64_t cents) {
+    Line(std::string_view(callLine_, static_cast<std::size_t>(
+                                         PutUnitsCallLine(callLine_, runningNumber, call, cents) - callLine_)));
+  }
   // A line in UTF-8 behind the margin, for the head of the report.
   void HeadLine(std::string_view utf8) {
-    std::string& text = out_.text();
-    if (!utf8.empty()) text += kMargin;
+    line_.clear();
+    if (!utf8.empty()) line_ += kMargin;
     // A device's name in the head comes from the log: its control bytes
     // are shown, never sent.
-    AppendVisible(text, utf8);
-    text += '\n';
+    AppendVisible(line_, utf8);
+    line_ += '\n';
+    rows_.Add(PutText(rows_.Room(line_.size()), line_));
   }
+  // A column header with the currency's name; "Kosten(EUR)" takes one of
+  // the two blanks behind "Kosten(DM)", so the columns stay.
   void ColumnHeader(std::string_view header) {
     if (!euro_) return Line(header);
     std::string text(header);
@@ -66,14 +81,17 @@ class TextLines : public StatementSink<TextLines> {
     if (at != std::string::npos) text.replace(at, 12, "Kosten(EUR) ");
     Line(text);
   }
+  // Writes the lines kept out; the last call of a writer.
+  void Flush() { rows_.Flush(); }
 
  private:
+  static constexpr std::size_t kLineRoom = std::max(kCallLineRoom, kUnitsCallLineRoom);
+
   bool legacy_;
   bool euro_;
-  ReportOutput& out_;
+  RowBlock rows_;
   std::string line_;
-  std::string utf8_;
-  char callLine_[kCallLineRoom];
+  char callLine_[kLineRoom];
 };
 
 // The line of a report that selected no call, ahead of its empty tables.
@@ -128,6 +146,7 @@ class TextWriter : public ReportWriter {
       for (int slot = 0; slot < kDeviceSlots; ++slot)
         if (seen_[slot]) Section(slot);
       Summary();
+      lines_.Flush();
       return;
     }
     // The statement itself, its costs and sums unrounded.
@@ -138,6 +157,7 @@ class TextWriter : public ReportWriter {
         lines_, records,
         [this](const DeviceRecord& record) { return KeptRecords(calls_[record.device - kFirstDevice]); },
         AddedTotals(records));
+    lines_.Flush();
   }
 
  private:
@@ -156,9 +176,7 @@ class TextWriter : public ReportWriter {
     lines_.Line(kSingleRule);
     std::uint32_t runningNumber = 1;
     for (const KeptCall& call : calls_[slot]) {
-      lines_.LineWith([&](std::string& line) {
-        AppendUnitsCallLine(line, runningNumber, call.Record(), call.Cents());
-      });
+      lines_.UnitsCallLine(runningNumber, call.Record(), call.Cents());
       // The party called, under the number, within the line's width.
       if (const char* party = parties_[slot].At(runningNumber - 1)) {
         lines_.LineWith([&](std::string& line) {
@@ -259,4 +277,5 @@ void WriteTextGroups(const GroupTable& table, const ReportOptions& options, Repo
   lines.Line(kSingleRule);
   lines.LineWith([&](std::string& line) { AppendUnitsRow(line, "    Summe:", table.total); });
   lines.Line(kDoubleRule);
+  lines.Flush();
 }

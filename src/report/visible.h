@@ -34,6 +34,14 @@ inline std::string_view ControlPicture(unsigned char b) {
 /// `text` (UTF-8) with each control byte as its picture.
 void AppendVisible(std::string& out, std::string_view text);
 
+/// Room that PutVisibleFrom850 needs for each byte of its text.
+inline constexpr std::size_t kMaxVisibleFrom850 = 3;
+
+/// AppendVisible of the UTF-8 of `text` (code page 850) in one pass,
+/// written at `out`; gives the end. Needs kMaxVisibleFrom850 * text.size()
+/// chars; bytes of that room behind the end may change.
+char* PutVisibleFrom850(char* out, std::string_view text);
+
 /// A csv field (UTF-8 or code page 850) that a spreadsheet would run as a
 /// formula: it begins with "=", "@", TAB or CR, or with "+" or "-" and holds
 /// more than a number's characters (digits, blank, + - / ( ) . :). Numbers
