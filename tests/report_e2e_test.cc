@@ -604,6 +604,12 @@ TEST(ReportEndToEndTest, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.out.find("Aufruf: kostbuch-report"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("--group-by GRUPPE"), std::string::npos) << run.out;
+  // The landlord's bills of last month, one command.
+  EXPECT_NE(run.out.find("--split device|month|device,month"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("--mask N"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  kostbuch-report --month last --split device,month --device 21,22,23,24 \\\n"),
+            std::string::npos)
+      << run.out;
   EXPECT_EQ(run.err, "");
   run = RunReportProgram({"--version"}, dir);
   EXPECT_EQ(run.exitCode, 0);

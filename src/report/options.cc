@@ -30,7 +30,12 @@ constexpr std::string_view kFooter =
     "Zeile, 2 falscher Aufruf oder eine Datei ist nicht les- oder schreibbar.\n"
     "Vorgaben stehen, wenn es die Datei gibt, in $XDG_CONFIG_HOME/kostbuch/report.ini\n"
     "(sonst ~/.config/kostbuch/report.ini, unter Windows %APPDATA%\\kostbuch\\report.ini),\n"
-    "je Zeile eine lange Option ohne \"--\" oder \"log\": \"currency = EUR\", \"log = DATEI\".";
+    "je Zeile eine lange Option ohne \"--\" oder \"log\": \"currency = EUR\", \"log = DATEI\".\n"
+    "\n"
+    "Beispiel: die Rechnungen der Mieter an den Geräten 21 bis 24 für den letzten\n"
+    "Monat, in Euro zu 0,06 EUR je Einheit, eine Datei je Mieter (auch ohne Anrufe):\n"
+    "  kostbuch-report --month last --split device,month --device 21,22,23,24 \\\n"
+    "    --currency EUR --unit-price 0,06 -o 'rechnung-{month}-{device}-{name}.txt' TELEMAT.LOG";
 
 // German words for the help text's fixed parts.
 void GermanLabels(CLI::App& app) {

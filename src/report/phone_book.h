@@ -47,6 +47,8 @@ class NamingSink : public CallSink {
   NamingSink(const PhoneBook& book, CallSink& next) : book_(book), next_(next) {}
   void Call(const ReportCall& call) override;
   void SkippedZero(std::uint8_t device) override { next_.SkippedZero(device); }
+  void SkippedZeroCall(const ReportCall& call) override { next_.SkippedZeroCall(call); }
+  void Unselected(const CallRecord& record) override { next_.Unselected(record); }
 
  private:
   const PhoneBook& book_;

@@ -147,8 +147,11 @@ int RunSplit(const ReportOptions& options) {
     if (const int code = RefuseLogAsOutput(options, file.path); code != kReportDone) return code;
   for (std::size_t i = 0; i < files.size(); ++i) {
     bool opening = false;
-    if (const int error = reports.Write(i, opening); error != 0) {
-      if (opening) {
+    std::string failure;
+    if (const int error = reports.Write(i, opening, failure); error != 0) {
+      if (!failure.empty()) {
+        Tell(files[i].path + ": " + failure);
+      } else if (opening) {
         Tell(files[i].path + ": kann nicht geschrieben werden: " + SystemErrorText(error));
       } else {
         TellWriteError(files[i].path, error);

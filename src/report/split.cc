@@ -27,7 +27,7 @@ bool SplitsByMonth(SplitBy split) { return split == SplitBy::kMonth || split == 
 // The letters of code page 850 beyond ASCII: accented Latin letters, ß,
 // æ, ø, ð, þ and their capitals.
 bool IsCp850Letter(unsigned char c) {
-  if (c >= 0x80 && c <= 0x9B) return c != 0x9C;
+  if (c >= 0x80 && c <= 0x9B) return true;
   switch (c) {
     case 0x9D: case 0xA0: case 0xA1: case 0xA2: case 0xA3: case 0xA4: case 0xA5:
     case 0xB5: case 0xB6: case 0xB7: case 0xC6: case 0xC7: case 0xD0: case 0xD1:
@@ -213,7 +213,7 @@ std::vector<SplitReports::File> SplitReports::Files() const {
   return files;
 }
 
-int SplitReports::Write(std::size_t index, bool& opening) {
+int SplitReports::Write(std::size_t index, bool& opening, std::string& failure) {
   auto it = reports_.begin();
   std::advance(it, static_cast<std::ptrdiff_t>(index));
   Report& report = *it->second;
@@ -221,6 +221,11 @@ int SplitReports::Write(std::size_t index, bool& opening) {
   if (const int error = report.out.OpenFile(report.path); error != 0) return error;
   opening = false;
   report.writer->Finish();
+  if (!report.out.failure().empty()) {
+    failure = report.out.failure();
+    report.out.Abandon();
+    return -1;
+  }
   const int error = report.out.Finish();
   // What was written is on disk: the report's memory goes back.
   report.writer.reset();

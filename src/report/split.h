@@ -69,8 +69,9 @@ class SplitReports : public CallSink {
 
   /// Writes report `index` of Files() to its file, complete or not at all:
   /// 0, or the system's code of the failure, with `opening` telling
-  /// whether the file could not even be begun.
-  int Write(std::size_t index, bool& opening);
+  /// whether the file could not even be begun; or -1 with `failure`, the
+  /// reason a format gave for a report it could not make.
+  int Write(std::size_t index, bool& opening, std::string& failure);
 
  private:
   struct Report;
