@@ -110,25 +110,41 @@ std::vector<std::string> CutInReads(std::string_view file, std::size_t capacity,
 
 // Passing over plain lines, as the reader does: every line passed over
 // must be well formed, shorter than the cut and free of the marker, and
-// counted; the line it stops before is cut and passed by hand.
+// counted; every line cut must be the line CutLine cuts; the line it stops
+// before is cut and passed by hand.
 void CheckSkip(std::string_view file, const std::vector<std::string>& whole) {
-  std::size_t pos = 0, line = 0, counted = 0;
-  while (pos < file.size()) {
-    const std::size_t before = counted, lineBefore = line;
-    std::size_t clearTo = 0;
-    const std::size_t stop =
-        SkipPlainLines(file.data(), file.size(), pos, kMaxLineLength, counted, clearTo);
-    FUZZ_CHECK(stop <= clearTo && clearTo <= file.size());
-    FUZZ_CHECK(file.substr(stop, clearTo - stop).find_first_of("\r\n") == std::string_view::npos);
-    for (; pos < stop; ++line) {
+  std::size_t pos = 0, line = 0;
+  ScanBatch batch;
+  // The plain lines from pos to `to`, `count` of them.
+  auto passPlain = [&](std::size_t to, std::size_t count) {
+    const std::size_t lineBefore = line;
+    for (; pos < to; ++line) {
       FUZZ_CHECK(line < whole.size());
       FUZZ_CHECK(IsWellFormed(whole[line]) && !HasCallEndMarker(whole[line]));
       FUZZ_CHECK(whole[line].size() < kMaxLineLength);
       pos += CutLine(file.substr(pos), true).consumed;
     }
-    FUZZ_CHECK(pos == stop);
-    FUZZ_CHECK(counted - before == line - lineBefore);
+    FUZZ_CHECK(pos == to);
+    FUZZ_CHECK(count == line - lineBefore);
+  };
+  while (pos < file.size()) {
+    SkipPlainLines(file.data(), file.size(), pos, kMaxLineLength, batch);
+    FUZZ_CHECK(batch.size <= ScanBatch::kCapacity);
+    for (std::size_t i = 0; i < batch.size; ++i) {
+      const ScannedLine& got = batch.lines[i];
+      passPlain(got.start, got.passedBefore);
+      const LineCut cut = CutLine(file.substr(pos), true);
+      FUZZ_CHECK(got.length == cut.length && got.consumed == cut.consumed);
+      FUZZ_CHECK(line < whole.size() && whole[line] == file.substr(pos, cut.length));
+      pos += cut.consumed;
+      ++line;
+    }
+    passPlain(batch.stop, batch.passedBehind);
+    FUZZ_CHECK(batch.stop <= batch.clearTo && batch.clearTo <= file.size());
+    FUZZ_CHECK(file.substr(batch.stop, batch.clearTo - batch.stop).find_first_of("\r\n") ==
+               std::string_view::npos);
     if (pos == file.size()) break;
+    if (batch.size == ScanBatch::kCapacity) continue;  // stopped for a full batch only
     pos += CutLine(file.substr(pos), true).consumed;
     ++line;
   }

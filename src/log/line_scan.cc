@@ -21,33 +21,43 @@ constexpr std::uint16_t kCrLf = '\r' | '\n' << 8;
 // bytes at p, reading kScanOverhang bytes behind. A plain line's end is its
 // first mark.
 template <typename Marks>
-[[gnu::always_inline]] inline std::size_t SkipWith(const char* data, std::size_t size,
-                                                   std::size_t start, std::size_t span,
-                                                   std::size_t& count, std::size_t& clearTo,
-                                                   bool lfPairs) {
+[[gnu::always_inline]] inline void SkipWith(const Marks& marks, const char* data, std::size_t size,
+                                            std::size_t start, std::size_t maxLength,
+                                            ScanBatch& batch, bool lfPairs) {
+  // The lines passed are 6 <= length < maxLength long: length - 6 < span.
+  const std::size_t span = maxLength > 6 ? maxLength - 6 : 0;
   const std::size_t limit = size >= 64 + kScanOverhang ? (size - kScanOverhang) / 64 * 64 : 0;
-  clearTo = start;
-  if (start >= limit) return start;
+  batch.size = 0;
+  batch.passedBehind = 0;
+  batch.stop = batch.clearTo = start;
+  if (start >= limit) return;
   std::size_t passed = 0;
   std::size_t base = start & ~std::size_t{63};  // byte of the word's bit 0
-  std::uint64_t bits = Marks::Word(data + base) & (~std::uint64_t{0} << (start % 64));
+  std::uint64_t bits = marks.Word(data + base) & (~std::uint64_t{0} << (start % 64));
   // The loop keeps the line's start as `least`, the least end a well-formed
   // line can have: start + 6. Its length test is then one subtraction.
   std::size_t least = start + 6;
+  std::size_t end;
+  // Set while the marks are searched for the end of a line to be cut, which
+  // begins at lineStart; the words are read in one place for both searches.
+  bool seeking = false;
+  std::size_t lineStart = 0;
   for (;;) {
     if (bits == 0) {
     nextWord:
       do {
         base += 64;
         if (base >= limit) {  // the line's end is not in the words to be read
-          clearTo = limit;
+          batch.clearTo = limit;
           goto stop;
         }
-        bits = Marks::Word(data + base);
+        bits = marks.Word(data + base);
       } while (bits == 0);
+      if (seeking) [[unlikely]]
+        goto seek;
     }
     // bits is not 0 here: the count needs no test for it.
-    const std::size_t end = base + static_cast<unsigned>(__builtin_ctzll(bits));
+    end = base + static_cast<unsigned>(__builtin_ctzll(bits));
     // 6 <= length < maxLength in one unsigned compare; the words leave
     // bytes behind them, so end + 1 is in the data.
     if (end - least < span && data[least - 4] == '.' && data[least - 1] == '.' &&
@@ -63,28 +73,53 @@ template <typename Marks>
       bits &= bits - 1;
       continue;
     }
-    // The line is left to the reader, which may search its end from its
-    // first mark on.
-    clearTo = end;
-    if (end - least >= span) break;  // too short, or a line to be cut
-    if (data[least - 4] != '.' || data[least - 1] != '.') break;
-    if (data[end] != '\n' && data[end] != '\r') break;  // a possible marker, or another control byte
-    // An end other than CR LF; a LF behind it that the end takes is passed
-    // as the next mark, being in front of the next line.
-    least = end + 1 + (data[end + 1] == '\n' && (lfPairs || data[end] == '\r') ? 1u : 0u) + 6;
-    ++passed;
+    if (end - least < span && data[least - 4] == '.' && data[least - 1] == '.' &&
+        (data[end] == '\n' || data[end] == '\r')) {
+      // An end other than CR LF; a LF behind it that the end takes is passed
+      // as the next mark, being in front of the next line.
+      least = end + 1 + (data[end + 1] == '\n' && (lfPairs || data[end] == '\r') ? 1u : 0u) + 6;
+      ++passed;
+      bits &= bits - 1;
+      continue;
+    }
+    // A line for the reader (too short, not well formed, to be cut, or with
+    // a possible marker or another control byte): cut here when its end, the
+    // first CR or LF among the marks from its first one, is in the words.
+    lineStart = least - 6;
+    seeking = true;
+    while (data[end] != '\r' && data[end] != '\n') {
+      bits &= bits - 1;
+      if (bits == 0) goto nextWord;
+    seek:
+      end = base + static_cast<unsigned>(__builtin_ctzll(bits));
+    }
+    seeking = false;
+    if (end - lineStart >= maxLength) {  // CutLine cuts it at maxLength
+      batch.clearTo = end;
+      goto stop;
+    }
+    const std::size_t next =
+        end + 1 + (data[end + 1] == '\n' && (lfPairs || data[end] == '\r') ? 1u : 0u);
+    batch.lines[batch.size++] = {lineStart, end - lineStart, next - lineStart, passed};
+    passed = 0;
+    least = next + 6;
+    if (batch.size == ScanBatch::kCapacity) {
+      batch.clearTo = next;
+      break;
+    }
+    // Its end's mark; a LF taken with it is passed as the next mark.
     bits &= bits - 1;
   }
 stop:
-  count += passed;
-  if (clearTo < least - 6) clearTo = least - 6;
-  return least - 6;
+  batch.passedBehind = passed;
+  batch.stop = least - 6;
+  if (batch.clearTo < batch.stop) batch.clearTo = batch.stop;
 }
 
 // Portable: byte by byte, for CPUs without a vector path here.
 template <bool kUtf8>
 struct PlainMarks {
-  static std::uint64_t Word(const char* p) {
+  std::uint64_t Word(const char* p) const {
     const unsigned char* const u = reinterpret_cast<const unsigned char*>(p);
     std::uint64_t m = 0;
     for (unsigned i = 0; i < 64; ++i) {
@@ -96,71 +131,92 @@ struct PlainMarks {
 };
 
 template <bool kUtf8>
-std::size_t SkipPlain(const char* data, std::size_t size, std::size_t start, std::size_t span,
-                      std::size_t& count, std::size_t& clearTo, bool lfPairs) {
-  return SkipWith<PlainMarks<kUtf8>>(data, size, start, span, count, clearTo, lfPairs);
+void SkipPlain(const char* data, std::size_t size, std::size_t start, std::size_t maxLength,
+               ScanBatch& batch, bool lfPairs) {
+  SkipWith(PlainMarks<kUtf8>{}, data, size, start, maxLength, batch, lfPairs);
 }
 
 #if defined(KOSTBUCH_SCAN_X86)
 
 // The compiler may use SSE2 only where the function asks for it: a 32-bit
 // build does not assume it.
+// A vector of constant bytes that the compiler keeps in a register for the
+// whole loop: hidden from it, it is not made again at each word.
+template <typename Vector>
+[[gnu::always_inline]] inline void Hold(Vector& a, Vector& b, Vector& c, Vector& d) {
+  asm("" : "+x"(a), "+x"(b), "+x"(c), "+x"(d));
+}
+
 template <bool kUtf8>
 struct Sse2Marks {
-  __attribute__((target("sse2"))) static std::uint64_t Word(const char* p) {
+  __attribute__((target("sse2"))) Sse2Marks()
+      : cr(_mm_set1_epi8('\r')),
+        case20(_mm_set1_epi8(0x20)),
+        umlaut(_mm_set1_epi8(static_cast<char>(kUtf8 ? 0xA4 : 0x84))),
+        n(_mm_set1_epi8('n')) {
+    Hold(cr, case20, umlaut, n);
+  }
+  __attribute__((target("sse2"))) std::uint64_t Word(const char* p) const {
     std::uint64_t m = 0;
     for (unsigned k = 0; k < 4; ++k) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
       const __m128i behind = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k + 5));
       // Every byte up to CR in one compare: the unsigned minimum with CR
       // is the byte itself.
-      const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8('\r')), v);
-      const __m128i umlaut = kUtf8 ? _mm_or_si128(v, _mm_set1_epi8(0x20)) : v;
-      const __m128i cand = _mm_and_si128(
-          _mm_cmpeq_epi8(umlaut, _mm_set1_epi8(static_cast<char>(kUtf8 ? 0xA4 : 0x84))),
-          _mm_cmpeq_epi8(behind, _mm_set1_epi8('n')));
+      const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, cr), v);
+      const __m128i folded = kUtf8 ? _mm_or_si128(v, case20) : v;
+      const __m128i cand = _mm_and_si128(_mm_cmpeq_epi8(folded, umlaut), _mm_cmpeq_epi8(behind, n));
       m |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, cand)))}
            << (16 * k);
     }
     return m;
   }
+  __m128i cr, case20, umlaut, n;
 };
 
 template <bool kUtf8>
-__attribute__((target("sse2"))) std::size_t SkipSse2(const char* data, std::size_t size,
-                                                     std::size_t start, std::size_t span,
-                                                     std::size_t& count, std::size_t& clearTo, bool lfPairs) {
-  return SkipWith<Sse2Marks<kUtf8>>(data, size, start, span, count, clearTo, lfPairs);
+__attribute__((target("sse2"))) void SkipSse2(const char* data, std::size_t size, std::size_t start,
+                                              std::size_t maxLength, ScanBatch& batch,
+                                              bool lfPairs) {
+  const Sse2Marks<kUtf8> marks;
+  SkipWith(marks, data, size, start, maxLength, batch, lfPairs);
 }
 
 template <bool kUtf8>
 struct Avx2Marks {
+  __attribute__((target("avx2"))) Avx2Marks()
+      : cr(_mm256_set1_epi8('\r')),
+        case20(_mm256_set1_epi8(0x20)),
+        umlaut(_mm256_set1_epi8(static_cast<char>(kUtf8 ? 0xA4 : 0x84))),
+        n(_mm256_set1_epi8('n')) {
+    Hold(cr, case20, umlaut, n);
+  }
   // The marks of 32 bytes.
-  __attribute__((target("avx2"))) static std::uint64_t Half(const char* p) {
+  __attribute__((target("avx2"))) std::uint64_t Half(const char* p) const {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8('\r')), v);
+    const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(v, cr), v);
     // Half the log's lines hold a 0x84, few a marker: the "n" five bytes
     // behind keeps the others unmarked.
-    const __m256i umlaut = kUtf8 ? _mm256_or_si256(v, _mm256_set1_epi8(0x20)) : v;
+    const __m256i folded = kUtf8 ? _mm256_or_si256(v, case20) : v;
     const __m256i cand = _mm256_and_si256(
-        _mm256_cmpeq_epi8(umlaut, _mm256_set1_epi8(static_cast<char>(kUtf8 ? 0xA4 : 0x84))),
-        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 5)),
-                          _mm256_set1_epi8('n')));
+        _mm256_cmpeq_epi8(folded, umlaut),
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 5)), n));
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(low, cand)));
   }
-  __attribute__((target("avx2"))) static std::uint64_t Word(const char* p) {
+  __attribute__((target("avx2"))) std::uint64_t Word(const char* p) const {
     return Half(p) | Half(p + 32) << 32;
   }
+  __m256i cr, case20, umlaut, n;
 };
 
 // Every CPU with AVX2 has BMI and BMI2 as well, whose bit instructions the
 // loop uses; the check asks for them all the same.
 template <bool kUtf8>
-__attribute__((target("avx2,bmi,bmi2"))) std::size_t SkipAvx2(const char* data, std::size_t size,
-                                                              std::size_t start, std::size_t span,
-                                                              std::size_t& count, std::size_t& clearTo,
-                                                              bool lfPairs) {
-  return SkipWith<Avx2Marks<kUtf8>>(data, size, start, span, count, clearTo, lfPairs);
+__attribute__((target("avx2,bmi,bmi2"))) void SkipAvx2(const char* data, std::size_t size,
+                                                       std::size_t start, std::size_t maxLength,
+                                                       ScanBatch& batch, bool lfPairs) {
+  const Avx2Marks<kUtf8> marks;
+  SkipWith(marks, data, size, start, maxLength, batch, lfPairs);
 }
 
 ScanPath BestPath() {
@@ -178,8 +234,7 @@ ScanPath BestPath() { return ScanPath::kPlain; }
 
 #endif  // KOSTBUCH_SCAN_X86
 
-using SkipFunction = std::size_t (*)(const char*, std::size_t, std::size_t, std::size_t,
-                                     std::size_t&, std::size_t&, bool);
+using SkipFunction = void (*)(const char*, std::size_t, std::size_t, std::size_t, ScanBatch&, bool);
 
 template <bool kUtf8>
 SkipFunction FunctionOf(ScanPath path) {
@@ -211,13 +266,10 @@ Choice& Chosen() {
 
 }  // namespace
 
-std::size_t SkipPlainLines(const char* data, std::size_t size, std::size_t start,
-                           std::size_t maxLength, std::size_t& count, std::size_t& clearTo,
-                           LineEnds ends, CallMarkers markers) {
-  // The lines passed are 6 <= length < maxLength long: length - 6 < span.
-  const std::size_t span = maxLength > 6 ? maxLength - 6 : 0;
-  return Chosen().skip[markers == CallMarkers::kCp850AndUtf8](data, size, start, span, count,
-                                                               clearTo, ends == LineEnds::kKostbuch);
+void SkipPlainLines(const char* data, std::size_t size, std::size_t start, std::size_t maxLength,
+                    ScanBatch& batch, LineEnds ends, CallMarkers markers) {
+  Chosen().skip[markers == CallMarkers::kCp850AndUtf8](data, size, start, maxLength, batch,
+                                                       ends == LineEnds::kKostbuch);
 }
 
 ScanPath ActiveScanPath() { return Chosen().path; }

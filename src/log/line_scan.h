@@ -19,20 +19,42 @@ inline constexpr std::size_t kScanOverhang = 5;
 /// page 850 one, or that one and its UTF-8 form.
 enum class CallMarkers { kCp850, kCp850AndUtf8 };
 
+/// A line a passing stopped at and cut as CutLine cuts it, and the plain
+/// lines it passed over in front of it.
+struct ScannedLine {
+  std::size_t start = 0;     // its first byte
+  std::size_t length = 0;    // bytes of the line, end characters excluded
+  std::size_t consumed = 0;  // bytes it takes from the data
+  std::size_t passedBefore = 0;
+};
+
+/// What one passing found: the lines it cut, in order, then the plain
+/// lines passed behind the last of them, and where it stopped at last.
+struct ScanBatch {
+  static constexpr std::size_t kCapacity = 32;
+  ScannedLine lines[kCapacity];
+  std::size_t size = 0;          // lines cut
+  std::size_t passedBehind = 0;  // plain lines passed behind the last line cut
+  /// The first byte of the line it stopped before without cutting it (its
+  /// end not in the words read, or a line to be cut at maxLength), or the
+  /// byte behind the last line cut when the batch is full.
+  std::size_t stop = 0;
+  /// data[stop, clearTo) holds no CR or LF, so a search for the end of the
+  /// line at `stop` may begin at clearTo.
+  std::size_t clearTo = 0;
+};
+
 /// From `start`, the first byte of a line in data[0, size), passes over the
 /// lines that are well formed (IsWellFormed), shorter than `maxLength`,
 /// ended by CR, LF or CR LF (as CutLine ends them by `ends`) and surely
-/// without the call-end marker, in code page 850 or in UTF-8. Stops before
-/// any other line, and before one whose end
-/// is not in the words it may read: the 64-byte words from data[0] that
-/// have kScanOverhang bytes behind them within `size`. Adds the lines passed
-/// to `count`; returns where it stopped. `clearTo`: the bytes from there to
-/// this index hold no CR or LF, so a search for the stopped line's end may
-/// begin there.
-std::size_t SkipPlainLines(const char* data, std::size_t size, std::size_t start,
-                           std::size_t maxLength, std::size_t& count, std::size_t& clearTo,
-                           LineEnds ends = LineEnds::kKostbuch,
-                           CallMarkers markers = CallMarkers::kCp850);
+/// without the call-end marker, in code page 850 or in UTF-8. Any other
+/// line whose end lies in the words it may read (the 64-byte words from
+/// data[0] that have kScanOverhang bytes behind them within `size`) and
+/// within `maxLength` bytes is cut into `batch`, and the passing goes on
+/// behind it until the batch is full; it stops before a line it cannot cut.
+void SkipPlainLines(const char* data, std::size_t size, std::size_t start, std::size_t maxLength,
+                    ScanBatch& batch, LineEnds ends = LineEnds::kKostbuch,
+                    CallMarkers markers = CallMarkers::kCp850);
 
 enum class ScanPath { kPlain, kSse2, kAvx2 };
 

@@ -13,12 +13,7 @@ namespace {
 struct Skip {
   std::size_t stop = 0;
   std::size_t count = 0;
-  bool operator==(const Skip&) const = default;
 };
-
-std::ostream& operator<<(std::ostream& out, const Skip& s) {
-  return out << "{stop " << s.stop << ", count " << s.count << "}";
-}
 
 // The rule written out line by line: a line is passed when CutLine ends it
 // by an end character that lies in the words that may be read, it is well
@@ -37,7 +32,8 @@ Skip ReferenceSkip(const std::string& data, std::size_t start, std::size_t maxLe
     std::size_t end = at;
     while (end < size) {
       const unsigned char b = static_cast<unsigned char>(data[end]);
-      if (b <= '\r' || ((b == 0x84 || (utf8 && b == 0xA4)) && end + 5 < size && data[end + 5] == 'n'))
+      if (b <= '\r' ||
+          ((b == 0x84 || (utf8 && b == 0xA4)) && end + 5 < size && data[end + 5] == 'n'))
         break;
       ++end;
     }
@@ -64,28 +60,56 @@ void CheckEveryStart(const std::string& data, std::size_t maxLength, CallMarkers
     rest.remove_prefix(cut.consumed);
     starts.push_back(data.size() - rest.size());
   }
+  const std::size_t size = data.size();
+  const std::size_t limit = size >= 64 + kScanOverhang ? (size - kScanOverhang) / 64 * 64 : 0;
   for (ScanPath path : AvailableScanPaths()) {
-    SCOPED_TRACE(testing::Message() << "path " << static_cast<int>(path) << ", markers "
-                                    << static_cast<int>(markers));
+    SCOPED_TRACE(testing::Message()
+                 << "path " << static_cast<int>(path) << ", markers " << static_cast<int>(markers));
     ScopedScanPathForTesting scoped(path);
     EXPECT_EQ(ActiveScanPath(), path);
     for (std::size_t start : starts) {
-      Skip got{0, 7};
-      std::size_t clearTo = 0;
-      got.stop = SkipPlainLines(data.data(), data.size(), start, maxLength, got.count, clearTo,
-                                LineEnds::kKostbuch, markers);
-      got.count -= 7;  // added to what the count held
-      const Skip want = ReferenceSkip(data, start, maxLength, markers);
-      ASSERT_EQ(got, want) << "from " << start;
+      ScanBatch batch;
+      SkipPlainLines(data.data(), data.size(), start, maxLength, batch, LineEnds::kKostbuch,
+                     markers);
+      // The rule from line to line: plain lines passed, then a line cut
+      // when its first CR or LF is in the words and within maxLength.
+      std::size_t from = start, cut = 0;
+      for (;;) {
+        const Skip plain = ReferenceSkip(data, from, maxLength, markers);
+        const std::size_t at = plain.stop;
+        const std::size_t end = data.find_first_of("\r\n", at);
+        const bool cuttable = end != std::string::npos && end < limit && end - at < maxLength;
+        if (!cuttable || cut == ScanBatch::kCapacity) {
+          if (cut == ScanBatch::kCapacity) {
+            ASSERT_EQ(batch.stop, from) << "from " << start;
+            ASSERT_EQ(batch.passedBehind, 0u) << "from " << start;
+          } else {
+            ASSERT_EQ(batch.stop, at) << "from " << start;
+            ASSERT_EQ(batch.passedBehind, plain.count) << "from " << start;
+          }
+          ASSERT_EQ(batch.size, cut) << "from " << start;
+          break;
+        }
+        ASSERT_LT(cut, batch.size) << "from " << start << ", line at " << at;
+        const ScannedLine& got = batch.lines[cut++];
+        const LineCut want = CutLine(std::string_view(data).substr(at), false, maxLength);
+        ASSERT_FALSE(want.needMore);
+        ASSERT_EQ(got.start, at) << "from " << start;
+        ASSERT_EQ(got.passedBefore, plain.count) << "from " << start;
+        ASSERT_EQ(got.length, want.length) << "from " << start;
+        ASSERT_EQ(got.consumed, want.consumed) << "from " << start;
+        from = at + want.consumed;
+      }
       // No line end in front of clearTo, so the stopped line cuts the same
       // when its end is searched from there.
-      ASSERT_GE(clearTo, got.stop);
-      ASSERT_LE(clearTo, data.size());
-      const std::string_view rest = std::string_view(data).substr(got.stop);
-      ASSERT_EQ(rest.substr(0, clearTo - got.stop).find_first_of("\r\n"), std::string_view::npos)
+      ASSERT_GE(batch.clearTo, batch.stop);
+      ASSERT_LE(batch.clearTo, data.size());
+      const std::string_view rest = std::string_view(data).substr(batch.stop);
+      ASSERT_EQ(rest.substr(0, batch.clearTo - batch.stop).find_first_of("\r\n"),
+                std::string_view::npos)
           << "from " << start;
       const LineCut whole = CutLine(rest, false, maxLength);
-      const LineCut hinted = CutLine(rest, false, maxLength, clearTo - got.stop);
+      const LineCut hinted = CutLine(rest, false, maxLength, batch.clearTo - batch.stop);
       ASSERT_EQ(hinted.length, whole.length);
       ASSERT_EQ(hinted.consumed, whole.consumed);
       ASSERT_EQ(hinted.needMore, whole.needMore);
@@ -102,14 +126,34 @@ void CheckEveryStart(const std::string& data, std::size_t maxLength) {
 // Log-like lines, most plain, among them calls, near misses of the marker,
 // other line ends and control bytes, malformed, short and long lines.
 std::string LogLike(std::mt19937& random, std::size_t size) {
-  static const std::string texts[] = {
-      "W\x84hlt '0123'",       "Gespr\x84" "ch gehalten",  "Z\x84hler 3 Tr\x84gerdienst",
-      "Gespr\x84" "chsende",  "x Gespr\x84" "chsend",     "\x84" "abcdn",
-      "Status\tB-Kanal",      std::string(1, '\0'),        "Leitung belegt", "\x0c",
-      std::string(300, 'L'),  std::string(200, 'l'),       "\x84" "xxxxn",
-      "Gespr\xC3\xA4" "chsende", "Gespr\xC3\xA4" "ch", "\xA4" "xxxxn", "\xB4" "xxxxn"};
-  static const std::string heads[] = {"15.03.95 10:00:00   21 'A' ", "15.03.95 ", "ab.cd.", "ab.",
-                                      "15.0395 ", "", "1.03.95 "};
+  static const std::string texts[] = {"W\x84hlt '0123'",
+                                      "Gespr\x84"
+                                      "ch gehalten",
+                                      "Z\x84hler 3 Tr\x84gerdienst",
+                                      "Gespr\x84"
+                                      "chsende",
+                                      "x Gespr\x84"
+                                      "chsend",
+                                      "\x84"
+                                      "abcdn",
+                                      "Status\tB-Kanal",
+                                      std::string(1, '\0'),
+                                      "Leitung belegt",
+                                      "\x0c",
+                                      std::string(300, 'L'),
+                                      std::string(200, 'l'),
+                                      "\x84"
+                                      "xxxxn",
+                                      "Gespr\xC3\xA4"
+                                      "chsende",
+                                      "Gespr\xC3\xA4"
+                                      "ch",
+                                      "\xA4"
+                                      "xxxxn",
+                                      "\xB4"
+                                      "xxxxn"};
+  static const std::string heads[] = {
+      "15.03.95 10:00:00   21 'A' ", "15.03.95 ", "ab.cd.", "ab.", "15.0395 ", "", "1.03.95 "};
   static const std::string ends[] = {"\r\n", "\r\n", "\r\n", "\n", "\r", "\n\n", "\r\r\n"};
   std::string data;
   while (data.size() < size) {
@@ -145,9 +189,12 @@ TEST(SkipPlainLinesTest, LinesOfEveryLengthAroundTheWords) {
   }
 }
 
-TEST(SkipPlainLinesTest, StopsBeforeACallEndLine) {
+TEST(SkipPlainLinesTest, CutsACallEndLineAndGoesOn) {
   const std::string plain = "15.03.95 10:00:00   21 'A' Leitung belegt\r\n";
-  const std::string call = "15.03.95 10:00:00   21 'A' '0123', 1 Einheiten, 0,12, Dauer 00:00:42 Gespr\x84" "chsende\r\n";
+  const std::string call =
+      "15.03.95 10:00:00   21 'A' '0123', 1 Einheiten, 0,12, Dauer 00:00:42 "
+      "Gespr\x84"
+      "chsende\r\n";
   std::string data;
   for (int i = 0; i < 10; ++i) data += plain;
   const std::size_t callAt = data.size();
@@ -155,11 +202,17 @@ TEST(SkipPlainLinesTest, StopsBeforeACallEndLine) {
   for (int i = 0; i < 10; ++i) data += plain;
   for (ScanPath path : AvailableScanPaths()) {
     ScopedScanPathForTesting scoped(path);
-    std::size_t count = 0, clearTo = 0;
-    EXPECT_EQ(SkipPlainLines(data.data(), data.size(), 0, kMaxLineLength, count, clearTo), callAt);
-    EXPECT_EQ(count, 10u);
-    // The first mark of the call line: the 0x84 of its marker.
-    EXPECT_EQ(clearTo, callAt + call.find('\x84', 20));
+    ScanBatch batch;
+    SkipPlainLines(data.data(), data.size(), 0, kMaxLineLength, batch);
+    // The call line is cut between the plain lines, its end being in the
+    // words read; the passing goes on behind it to the end of its words.
+    ASSERT_EQ(batch.size, 1u);
+    EXPECT_EQ(batch.lines[0].start, callAt);
+    EXPECT_EQ(batch.lines[0].passedBefore, 10u);
+    EXPECT_EQ(batch.lines[0].length, call.size() - 2);
+    EXPECT_EQ(batch.lines[0].consumed, call.size());
+    EXPECT_GE(batch.passedBehind, 8u);
+    EXPECT_EQ(batch.stop, callAt + call.size() + batch.passedBehind * plain.size());
   }
 }
 

@@ -26,6 +26,7 @@ void LogReader::Close() {
   source_ = nullptr;
   buffer_.reset();
   capacity_ = begin_ = end_ = clearFrom_ = clearTo_ = 0;
+  batched_ = false;
   atEnd_ = false;
   lineNumber_ = 0;
   error_ = 0;
@@ -38,6 +39,7 @@ int LogReader::Refill() {
   begin_ = 0;
   end_ = unread;
   clearFrom_ = clearTo_ = 0;
+  batched_ = false;  // its places were in the bytes moved
   if (end_ == capacity_) {
     // Only a reader of whole lines gets here: one line fills the buffer.
     auto larger = std::make_unique_for_overwrite<char[]>(2 * capacity_);
@@ -45,8 +47,9 @@ int LogReader::Refill() {
     buffer_ = std::move(larger);
     capacity_ *= 2;
   }
-  const ReadResult r = source_ != nullptr ? source_->Read(buffer_.get() + end_, capacity_ - end_)
-                                          : ReadFromFile(file_, buffer_.get() + end_, capacity_ - end_);
+  const ReadResult r = source_ != nullptr
+                           ? source_->Read(buffer_.get() + end_, capacity_ - end_)
+                           : ReadFromFile(file_, buffer_.get() + end_, capacity_ - end_);
   if (r.error != 0) {
     error_ = r.error;
     return r.error;
@@ -58,7 +61,7 @@ int LogReader::Refill() {
   return 0;
 }
 
-ReadStatus LogReader::Next(LogLine& line) {
+ReadStatus LogReader::CutNext(LogLine& line) {
   const ReadStatus end = AtEnd();
   if (end != ReadStatus::kLineFollows) return end;
   for (;;) {

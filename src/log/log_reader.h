@@ -12,8 +12,9 @@
 #include "platform/files.h"
 
 /// One log while it is read: the reader owns the open file and a buffer that
-/// the file is read into in large blocks. It cuts lines by the log's rules and reports the end and read
-/// failures as values; it never writes to the console or ends the process.
+/// the file is read into in large blocks. It cuts lines by the log's rules and
+/// reports the end and read failures as values; it never writes to the console
+/// or ends the process.
 
 /// Bytes read from the log at a time.
 inline constexpr std::size_t kLogBlockSize = 256 * 1024;
@@ -78,9 +79,9 @@ class LogReader {
   ReadStatus Next(LogLine& line);
 
   /// Passes over the lines ahead that are well formed (IsWellFormed) and
-  /// hold no call-end marker of the reader's, as many as the bytes at hand allow, counting
-  /// them as read; returns how many (maybe 0). The line it stops before is
-  /// the next one Next gives.
+  /// hold no call-end marker of the reader's, as many as the bytes at hand
+  /// allow, counting them as read; returns how many (maybe 0). The line it
+  /// stops before is the next one Next gives.
   std::size_t SkipPlainLines();
 
   /// The number of the last line given or passed over (0 before the first).
@@ -91,6 +92,8 @@ class LogReader {
 
  private:
   int Refill();
+  // Next for a line the last passing did not cut: its end searched here.
+  ReadStatus CutNext(LogLine& line);
 
   FileHandle file_;
   LogSource* source_ = nullptr;
@@ -107,6 +110,12 @@ class LogReader {
   // plain lines found; Next's search for the end begins behind it.
   std::size_t clearFrom_ = 0;
   std::size_t clearTo_ = 0;
+  // The last passing's lines, handed out from batch_.lines[head_] on while
+  // `batched_`: each one's plain lines in front counted by SkipPlainLines,
+  // then the line given by Next. A read of another kind drops the batch.
+  ScanBatch batch_;
+  std::size_t head_ = 0;
+  bool batched_ = false;
   std::int64_t lineNumber_ = 0;
   int error_ = 0;
 };
@@ -116,11 +125,43 @@ inline ReadStatus LogReader::AtEnd() {
   return begin_ == end_ && atEnd_ ? ReadStatus::kEnd : ReadStatus::kLineFollows;
 }
 
+inline ReadStatus LogReader::Next(LogLine& line) {
+  // The line the passing cut, once the plain lines in front are counted.
+  if (batched_ && head_ < batch_.size && batch_.lines[head_].start == begin_) [[likely]] {
+    const ScannedLine& cut = batch_.lines[head_++];
+    line.text = std::string_view(buffer_.get() + begin_, cut.length);
+    line.number = ++lineNumber_;
+    begin_ += cut.consumed;
+    return ReadStatus::kLine;
+  }
+  batched_ = false;
+  return CutNext(line);
+}
+
 inline std::size_t LogReader::SkipPlainLines() {
   std::size_t passed = 0;
-  begin_ = ::SkipPlainLines(buffer_.get(), end_, begin_, maxLineLength_, passed, clearTo_, ends_,
-                            markers_);
-  clearFrom_ = begin_;
+  for (;;) {
+    if (!batched_) {
+      ::SkipPlainLines(buffer_.get(), end_, begin_, maxLineLength_, batch_, ends_, markers_);
+      head_ = 0;
+      batched_ = true;
+    }
+    if (head_ < batch_.size) {
+      ScannedLine& next = batch_.lines[head_];
+      passed += next.passedBefore;
+      next.passedBefore = 0;
+      begin_ = next.start;
+      break;
+    }
+    // Behind the last line cut: the passing's own stop, where the next
+    // passing begins; at once when it stopped only for a full batch.
+    passed += batch_.passedBehind;
+    begin_ = batch_.stop;
+    clearFrom_ = begin_;
+    clearTo_ = batch_.clearTo;
+    batched_ = false;
+    if (batch_.size < ScanBatch::kCapacity) break;
+  }
   lineNumber_ += static_cast<std::int64_t>(passed);
   return passed;
 }
