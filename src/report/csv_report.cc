@@ -27,9 +27,11 @@ class CsvWriter : public ReportWriter {
     } else {
       out_.text() += kCallHeader;
     }
-    currencyField_ += ',';
-    currencyField_ += CurrencyName(currency_);
-    currencyField_ += ',';
+    currencyField_.Make([this](std::string& field) {
+      field += ',';
+      field += CurrencyName(currency_);
+      field += ',';
+    });
   }
 
   // Rows are built in place, one behind the other. What repeats from call to
@@ -37,7 +39,7 @@ class CsvWriter : public ReportWriter {
   // for each log, the date for each day.
   void Call(const ReportCall& call) override {
     const CallRecord& record = call.record;
-    const std::string_view log = log_.ConvertedFrom(call.log, [](std::string& out, std::string_view path) {
+    const HeldText& log = log_.ConvertedFrom(call.log, [](std::string& out, std::string_view path) {
       out += ',';
       AppendCsvField(out, ValidUtf8(path));
       out += ',';
@@ -46,22 +48,26 @@ class CsvWriter : public ReportWriter {
     constexpr std::size_t kFixedRoom = kMaxIntText + kCsvRoom<sizeof record.deviceName.bytes> + 2 +
                                        kMaxIsoDay + kCsvRoom<sizeof record.time.bytes> +
                                        kCsvRoom<sizeof record.number.bytes> + kMaxIntText +
-                                       kMaxDurationText + 2 * kMaxIntText + 7;
-    party_.clear();
+                                       kMaxDurationText + 2 * kMaxIntText + 7 + kHeldSlack;
+    std::size_t room = kFixedRoom + kMaxCentsText + currencyField_.size() + log.size();
     if (named_) {
+      party_.clear();
       party_ += ',';
       if (call.party != nullptr) AppendCsvField(party_, call.party);
+      room += party_.size();
     }
-    char* p = rows_.Room(kFixedRoom + kMaxCentsText + currencyField_.size() + log.size() + party_.size());
+    char* p = rows_.Room(room);
     if (IsTableDevice(record.device)) {
       const std::uint8_t device = record.device;
-      p = PutText(p, devices_[device - kFirstDevice].ConvertedFrom(
-                         TextView(record.deviceName), [device](std::string& out, std::string_view name) {
-                           AppendInt(out, device);
-                           out += ',';
-                           AppendCsvField(out, Utf8From850(name));
-                           out += ',';
-                         }));
+      p = devices_[device - kFirstDevice]
+              .ConvertedFrom(record.deviceName,
+                             [device](std::string& out, std::string_view name) {
+                               AppendInt(out, device);
+                               out += ',';
+                               AppendCsvField(out, Utf8From850(name));
+                               out += ',';
+                             })
+              .PutHeld(p);
     } else {
       p = PutWhole(p, record.device);
       *p++ = ',';
@@ -74,16 +80,16 @@ class CsvWriter : public ReportWriter {
     *p++ = ',';
     p = PutCsvFrom850(p, record.number);
     *p++ = ',';
-    p = PutCents(p, call.cents);
-    p = PutText(p, currencyField_);
+    p = PutAmount(p, call.cents);
+    p = currencyField_.PutHeld(p);
     p = PutWhole(p, record.duration);
     *p++ = ',';
-    p = PutDuration(p, record.duration);
-    p = PutText(p, log);
+    p = PutLength(p, record.duration);
+    p = log.PutHeld(p);
     p = PutWhole(p, call.line);
     *p++ = ',';
-    p = PutInt(p, record.units, 0);
-    p = PutText(p, party_);
+    p = PutWhole(p, record.units);
+    if (named_) p = PutText(p, party_);
     *p++ = '\r';
     *p++ = '\n';
     rows_.Add(p);
@@ -96,9 +102,9 @@ class CsvWriter : public ReportWriter {
   bool named_;
   std::string party_;  // ",name" of the call's party
   ReportOutput& out_;
-  std::string currencyField_;  // ",DM,"
+  HeldText currencyField_;  // ",DM,"
   RowBlock rows_;
-  std::array<ConvertedText, kDeviceSlots> devices_;
+  std::array<ConvertedRecordText<sizeof CallRecord::deviceName.bytes>, kDeviceSlots> devices_;
   ConvertedText log_;
   IsoDayText day_;
 };

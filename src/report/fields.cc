@@ -42,23 +42,18 @@ char* PutIsoDay(char* out, int day) {
   return PutTwoDigits(out, value % 100);
 }
 
-char* PutWhole(char* out, std::int64_t value) {
+namespace report_fields_detail {
+
+char* PutWholeLong(char* out, std::int64_t value) {
   if (value < 0 || value >= 100000000) return PutInt(out, value, 0);
-  auto v = static_cast<unsigned>(value);
-  const std::size_t length = v < 10000 ? (v < 100 ? (v < 10 ? 1 : 2) : (v < 1000 ? 3 : 4))
-                                       : (v < 1000000 ? (v < 100000 ? 5 : 6) : (v < 10000000 ? 7 : 8));
-  char* p = out + length;
-  for (; v >= 100; v /= 100) {
-    p -= 2;
-    PutTwoDigits(p, v % 100);
-  }
-  if (v >= 10) {
-    PutTwoDigits(p - 2, v);
-  } else {
-    p[-1] = static_cast<char>('0' + v);
-  }
-  return out + length;
+  const auto v = static_cast<unsigned>(value);
+  const unsigned high = v / 10000;
+  return PutFour(PutUpTo4(out, high), v - high * 10000);
 }
+
+char* PutCentsLong(char* out, std::int64_t cents) { return PutCents(out, cents); }
+
+}  // namespace report_fields_detail
 
 char* PutCsvFrom850(char* out, std::string_view text) {
   const bool guard = LooksLikeFormula(text);

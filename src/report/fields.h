@@ -2,7 +2,6 @@
 #define KOSTBUCH_REPORT_FIELDS_H_
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,7 +11,9 @@
 #include "log/bytes.h"
 #include "log/text.h"
 #include "report/dates.h"
+#include "statement/column_words.h"
 #include "statement/format.h"
+#include "statement/words.h"
 
 /// The fields of the csv and json rows of one call, written straight into
 /// the room of a row (rows.h): each Put writes at `out`, gives the end
@@ -24,8 +25,9 @@ namespace report_fields_detail {
 // Whether every byte of a record's text lies within '-' to ';' (digits,
 // ':', '-', '.', '/'), which no format quotes, escapes or converts. Eight
 // bytes at a time: times and numbers are such texts.
+// Inlined by force: as a call it cost more than its test, per field.
 template <std::size_t N>
-bool IsSimple(const FixedText<N>& text) {
+[[gnu::always_inline]] inline bool IsSimple(const FixedText<N>& text) {
   static_assert(N >= 8, "eight bytes are read at a time");
   constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
   // The high bit of a byte is set where it is 0x80 or above, below '-' or
@@ -39,14 +41,41 @@ bool IsSimple(const FixedText<N>& text) {
   if (size >= 8) {
     // The first eight and the last eight bytes, and any between.
     std::uint64_t found = outside(Load8(bytes)) | outside(Load8(bytes + size - 8));
-    for (std::size_t i = 8; i + 8 < size; i += 8) found |= outside(Load8(bytes + i));
+    if (N > 16)
+      for (std::size_t i = 8; i + 8 < size; i += 8) found |= outside(Load8(bytes + i));
     return found == 0;
   }
-  if (size == 0) return true;
-  // Bytes behind the text are whatever the record left there: taken as '0'.
+  // Bytes behind the text are whatever the record left there: taken as
+  // '0' (an empty text among them).
   const std::uint64_t keep = (std::uint64_t{1} << (8 * size)) - 1;
   return outside((Load8(bytes) & keep) | (kOnes * '0' & ~keep)) == 0;
 }
+
+// `v` (below 10000) without leading zeros, from the table of pairs.
+inline char* PutUpTo4(char* out, unsigned v) {
+  if (v < 10) {
+    *out = static_cast<char>('0' + v);
+    return out + 1;
+  }
+  if (v < 100) return PutTwoDigits(out, v);
+  const unsigned high = v / 100;
+  if (high < 10) {
+    *out++ = static_cast<char>('0' + high);
+  } else {
+    out = PutTwoDigits(out, high);
+  }
+  return PutTwoDigits(out, v - high * 100);
+}
+
+// `v` (below 10000) as four digits.
+inline char* PutFour(char* out, unsigned v) {
+  const unsigned high = v / 100;
+  PutTwoDigits(out, high);
+  return PutTwoDigits(out + 2, v - high * 100);
+}
+
+char* PutWholeLong(char* out, std::int64_t value);
+char* PutCentsLong(char* out, std::int64_t cents);
 
 }  // namespace report_fields_detail
 
@@ -58,7 +87,32 @@ char* PutIsoDay(char* out, int day);
 
 /// PutInt(out, value, 0), the short way for the counts of a row (below
 /// 10^8); needs kMaxIntText chars.
-char* PutWhole(char* out, std::int64_t value);
+[[gnu::always_inline]] inline char* PutWhole(char* out, std::int64_t value) {
+  if (value >= 0 && value < 10000) return report_fields_detail::PutUpTo4(out, static_cast<unsigned>(value));
+  return report_fields_detail::PutWholeLong(out, value);
+}
+
+/// PutCents(out, cents), the short way for the amounts of calls (below
+/// 10^6 in magnitude); needs kMaxCentsText chars.
+inline char* PutAmount(char* out, std::int64_t cents) {
+  if (cents <= -1000000 || cents >= 1000000) return report_fields_detail::PutCentsLong(out, cents);
+  if (cents < 0) *out++ = '-';
+  const auto magnitude = static_cast<unsigned>(cents < 0 ? -cents : cents);
+  const unsigned whole = magnitude / 100;
+  out = report_fields_detail::PutUpTo4(out, whole);
+  *out = '.';
+  return PutTwoDigits(out + 1, magnitude - whole * 100);
+}
+
+/// PutDuration(out, seconds), one word for lengths below 100 hours; needs
+/// kMaxDurationText chars.
+inline char* PutLength(char* out, std::int64_t seconds) {
+  if (std::uint64_t word = 0; DurationWord(seconds, word)) {
+    PutWord(out, word);
+    return out + 8;
+  }
+  return PutDuration(out, seconds);
+}
 
 /// AppendCsvField(out, Utf8From850(text)); needs 3 * text.size() + 3 chars.
 char* PutCsvFrom850(char* out, std::string_view text);

@@ -120,4 +120,29 @@ TEST(ReportFieldsTest, DaysAndCountsAsTheirTwinsWriteThem) {
   }
 }
 
+TEST(ReportFieldsTest, AmountsAndLengthsAsTheLongWaysWriteThem) {
+  // Every digit count on both sides of the short ways' limits, signs,
+  // and the ends of the range.
+  std::vector<std::int64_t> values = {std::numeric_limits<std::int64_t>::min(),
+                                      std::numeric_limits<std::int64_t>::max(), 100 * 3600 - 1, 100 * 3600,
+                                      100 * 3600 + 1, 359999, 3599, 3600, 59, 60};
+  for (std::int64_t power = 1; power <= 10000000000; power *= 10) {
+    for (const std::int64_t near : {power - 1, power, power + 1, 2 * power + 3, 9 * power + 9}) {
+      values.push_back(near);
+      values.push_back(-near);
+    }
+  }
+  for (std::int64_t n = -1000; n < 12000; ++n) values.push_back(n);
+  for (const std::int64_t value : values) {
+    SCOPED_TRACE(value);
+    char expected[kMaxDurationText + kMaxCentsText];
+    EXPECT_EQ(Written(kMaxCentsText, [&](char* out) { return PutAmount(out, value); }),
+              std::string_view(expected, static_cast<std::size_t>(PutCents(expected, value) - expected)));
+    EXPECT_EQ(Written(kMaxDurationText, [&](char* out) { return PutLength(out, value); }),
+              std::string_view(expected, static_cast<std::size_t>(PutDuration(expected, value) - expected)));
+    EXPECT_EQ(Written(kMaxIntText, [&](char* out) { return PutWhole(out, value); }),
+              std::string_view(expected, static_cast<std::size_t>(PutInt(expected, value, 0) - expected)));
+  }
+}
+
 }  // namespace

@@ -71,15 +71,17 @@ void AppendSelection(std::string& out, const ReportOptions& options) {
 class CallObjects {
  public:
   CallObjects(Currency currency, bool named, ReportOutput& out) : named_(named), rows_(out) {
-    currencyPart_ = ",\"currency\":";
-    AppendJsonString(currencyPart_, CurrencyName(currency));
-    currencyPart_ += ",\"seconds\":";
+    currencyPart_.Make([currency](std::string& part) {
+      part += ",\"currency\":";
+      AppendJsonString(part, CurrencyName(currency));
+      part += ",\"seconds\":";
+    });
   }
 
   /// `lead`, the call's object and `tail`.
   void Add(std::string_view lead, const ReportCall& call, std::string_view tail) {
     const CallRecord& record = call.record;
-    const std::string_view log = log_.ConvertedFrom(call.log, [](std::string& part, std::string_view path) {
+    const HeldText& log = log_.ConvertedFrom(call.log, [](std::string& part, std::string_view path) {
       part += "\",\"log\":";
       AppendJsonString(part, ValidUtf8(path));
       part += ",\"line\":";
@@ -88,26 +90,29 @@ class CallObjects {
     constexpr std::size_t kFixedRoom =
         40 + kMaxIntText + kJsonRoom<sizeof record.deviceName.bytes> + 2 + kMaxIsoDay + 10 +
         kJsonRoom<sizeof record.time.bytes> + 10 + kJsonRoom<sizeof record.number.bytes> + 10 +
-        kMaxIntText + 12 + kMaxDurationText + kMaxIntText + 10 + kMaxIntText + 1;
+        kMaxIntText + 12 + kMaxDurationText + kMaxIntText + 10 + kMaxIntText + 1 + kHeldSlack;
+    std::size_t room = lead.size() + kFixedRoom + kMaxCentsText + currencyPart_.size() + log.size() + tail.size();
     // With a phone book the party called follows the units: its name or null.
-    party_.clear();
     if (named_) {
+      party_.clear();
       party_ += ",\"party\":";
       if (call.party == nullptr) {
         party_ += "null";
       } else {
         AppendJsonString(party_, call.party);
       }
+      room += party_.size();
     }
-    char* p = rows_.Room(lead.size() + kFixedRoom + kMaxCentsText + currencyPart_.size() + log.size() +
-                        tail.size() + party_.size());
+    char* p = rows_.Room(room);
     p = PutText(p, lead);
     if (IsTableDevice(record.device)) {
       const std::uint8_t device = record.device;
-      p = PutText(p, fronts_[device - kFirstDevice].ConvertedFrom(
-                         TextView(record.deviceName), [device](std::string& front, std::string_view name) {
-                           AppendFront(front, device, name);
-                         }));
+      p = fronts_[device - kFirstDevice]
+              .ConvertedFrom(record.deviceName,
+                             [device](std::string& front, std::string_view name) {
+                               AppendFront(front, device, name);
+                             })
+              .PutHeld(p);
     } else {
       std::string front;
       AppendFront(front, record.device, TextView(record.deviceName));
@@ -125,16 +130,16 @@ class CallObjects {
     p = PutText(p, ",\"number\":");
     p = PutJsonFrom850(p, record.number);
     p = PutText(p, ",\"cost\":");
-    p = PutCents(p, call.cents);
-    p = PutText(p, currencyPart_);
+    p = PutAmount(p, call.cents);
+    p = currencyPart_.PutHeld(p);
     p = PutWhole(p, record.duration);
     p = PutText(p, ",\"length\":\"");
-    p = PutDuration(p, record.duration);
-    p = PutText(p, log);
+    p = PutLength(p, record.duration);
+    p = log.PutHeld(p);
     p = PutWhole(p, call.line);
     p = PutText(p, ",\"units\":");
-    p = PutInt(p, record.units, 0);
-    p = PutText(p, party_);
+    p = PutWhole(p, record.units);
+    if (named_) p = PutText(p, party_);
     *p++ = '}';
     p = PutText(p, tail);
     rows_.Add(p);
@@ -155,9 +160,9 @@ class CallObjects {
     front += ",\"date\":";
   }
 
-  std::string currencyPart_;  // ,"currency":"DM","seconds":
+  HeldText currencyPart_;  // ,"currency":"DM","seconds":
   RowBlock rows_;
-  std::array<ConvertedText, kDeviceSlots> fronts_;
+  std::array<ConvertedRecordText<sizeof CallRecord::deviceName.bytes>, kDeviceSlots> fronts_;
   ConvertedText log_;
   IsoDayText day_;
 };

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "log/records.h"
@@ -26,14 +27,31 @@ class KeptCall {
   std::int64_t Cents() const { return amount_; }
   double Cost() const { return std::bit_cast<double>(amount_); }
   static std::int64_t CostBits(double cost) { return std::bit_cast<std::int64_t>(cost); }
+  std::string_view Date() const { return std::string_view(texts_ + kDateAt, dateSize_); }
+  std::string_view Time() const { return std::string_view(texts_ + kTimeAt, timeSize_); }
+  std::string_view Number() const { return std::string_view(texts_ + kNumberAt, numberSize_); }
+  /// The time's place with all its eight bytes, the number's with its
+  /// sixteen: for copies of fixed size (bytes behind a text's size are
+  /// left from the log).
+  const char* TimeBytes() const { return texts_ + kTimeAt; }
+  const char* NumberBytes() const { return texts_ + kNumberAt; }
+  std::int32_t Duration() const { return duration_; }
+  std::int32_t Units() const { return units_; }
+  /// Whether date, time and number are printable ASCII (0x20 to 0x7E),
+  /// which a terminal shows as they stand.
+  bool Printable() const { return printable_; }
 
  private:
-  char date_[sizeof CallRecord::date.bytes];
-  char time_[sizeof CallRecord::time.bytes];
-  char number_[sizeof CallRecord::number.bytes];
+  static constexpr std::size_t kDateAt = 0;
+  static constexpr std::size_t kTimeAt = kDateAt + sizeof CallRecord::date.bytes;
+  static constexpr std::size_t kNumberAt = kTimeAt + sizeof CallRecord::time.bytes;
+  // Date, time and number one behind the other, in one array that a word
+  // may be read from at each.
+  char texts_[kNumberAt + sizeof CallRecord::number.bytes];
   std::uint8_t dateSize_ : 4;
   std::uint8_t timeSize_ : 4;
-  std::uint8_t numberSize_;
+  std::uint8_t numberSize_ : 7;
+  bool printable_ : 1;
   std::int64_t amount_;
   std::int32_t duration_;
   std::int32_t units_;
@@ -43,7 +61,11 @@ static_assert(sizeof(KeptCall) <= 48, "a kept call stays 48 bytes");
 /// Calls in the order they were added.
 class KeptCalls {
  public:
-  void Add(const CallRecord& record, std::int64_t amount);
+  void Add(const CallRecord& record, std::int64_t amount) {
+    if (next_ == blockEnd_) NewBlock();
+    *next_++ = KeptCall(record, amount);
+    ++size_;
+  }
   std::size_t size() const { return size_; }
 
   class Iterator {
@@ -64,10 +86,14 @@ class KeptCalls {
   Iterator end() const { return Iterator(*this, size_); }
 
  private:
+  void NewBlock();
+
   // 4096 calls a block: 192 KiB, small beside a log worth keeping and
   // large enough that the list of blocks costs nothing per call.
   static constexpr std::size_t kBlock = 4096;
   std::vector<std::unique_ptr<KeptCall[]>> blocks_;
+  KeptCall* next_ = nullptr;      // where the next call goes in the last block
+  KeptCall* blockEnd_ = nullptr;  // the end of the last block
   std::size_t size_ = 0;
 };
 

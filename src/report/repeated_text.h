@@ -2,29 +2,102 @@
 #define KOSTBUCH_REPORT_REPEATED_TEXT_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "log/bytes.h"
+#include "log/text.h"
 #include "report/fields.h"
 
 /// Texts of a row that repeat from call to call, made once and kept while
 /// their source stays the same: a log's path, a device's name, a day.
 
+/// Room behind a row's end that PutHeld may write over.
+inline constexpr std::size_t kHeldSlack = 32;
+
+namespace repeated_text_detail {
+
+// Whether `a` and `b` hold the same bytes: sixteen at a time, the last
+// sixteen overlapping; a library compare cost more than the conversion it
+// spares, per call.
+inline bool SameBytes(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* const x = a.data();
+  const char* const y = b.data();
+  auto differ16 = [x, y](std::size_t at) {
+    return ((Load8(x + at) ^ Load8(y + at)) | (Load8(x + at + 8) ^ Load8(y + at + 8))) != 0;
+  };
+  if (n < 16) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (x[i] != y[i]) return false;
+    return true;
+  }
+  for (std::size_t i = 0; i + 16 < n; i += 16)
+    if (differ16(i)) return false;
+  return !differ16(n - 16);
+}
+
+}  // namespace repeated_text_detail
+
+/// Whether two record texts hold the same text: the bytes behind their
+/// size, left from other texts, do not count.
+template <std::size_t N>
+bool SameText(const FixedText<N>& a, const FixedText<N>& b) {
+  static_assert(N >= 8, "eight bytes are read at a time");
+  const std::size_t n = a.size;
+  if (n != b.size) return false;
+  if (n < 8) {
+    const std::uint64_t keep = (std::uint64_t{1} << (8 * n)) - 1;
+    return ((Load8(a.bytes) ^ Load8(b.bytes)) & keep) == 0;
+  }
+  for (std::size_t i = 0; i + 8 < n; i += 8)
+    if (Load8(a.bytes + i) != Load8(b.bytes + i)) return false;
+  return Load8(a.bytes + n - 8) == Load8(b.bytes + n - 8);
+}
+
+/// A converted text held with kHeldSlack bytes behind it, which PutHeld
+/// copies that many at a time.
+class HeldText {
+ public:
+  /// convert(result) appends the text.
+  template <typename Convert>
+  void Make(Convert convert) {
+    text_.clear();
+    convert(text_);
+    size_ = text_.size();
+    text_.append(kHeldSlack, '\0');
+  }
+  std::string_view view() const { return std::string_view(text_.data(), size_); }
+  /// Copies the text to `out`, where room for its size plus kHeldSlack
+  /// bytes is; gives the end of the text.
+  char* PutHeld(char* out) const {
+    const char* from = text_.data();
+    std::memcpy(out, from, kHeldSlack);
+    if (size_ > kHeldSlack) {
+      for (std::size_t i = kHeldSlack; i < size_; i += kHeldSlack) std::memcpy(out + i, from + i, kHeldSlack);
+    }
+    return out + size_;
+  }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::string text_ = std::string(kHeldSlack, '\0');
+  std::size_t size_ = 0;
+};
+
 /// The last text converted and what it gave: a field that repeats from
-/// call to call (a log's path, a device's name) is converted once.
+/// call to call (a log's path) is converted once.
 class ConvertedText {
  public:
   /// convert(result, source) appends the converted text to `result`.
   template <typename Convert>
-  std::string_view ConvertedFrom(std::string_view source, Convert convert) {
-    // Sizes, then bytes: a library compare of the views cost more than
-    // the conversion it spares, per call.
-    if (!held_ || source.size() != source_.size() ||
-        (!source.empty() && std::memcmp(source.data(), source_.data(), source.size()) != 0)) {
+  const HeldText& ConvertedFrom(std::string_view source, Convert convert) {
+    if (!held_ || !repeated_text_detail::SameBytes(source, source_)) {
       source_.assign(source);
-      result_.clear();
-      convert(result_, source);
+      result_.Make([&](std::string& out) { convert(out, source); });
       held_ = true;
     }
     return result_;
@@ -33,7 +106,28 @@ class ConvertedText {
  private:
   bool held_ = false;
   std::string source_;
-  std::string result_;
+  HeldText result_;
+};
+
+/// The same for a record's text (a device's name).
+template <std::size_t N>
+class ConvertedRecordText {
+ public:
+  /// convert(result, source) appends the converted text to `result`.
+  template <typename Convert>
+  const HeldText& ConvertedFrom(const FixedText<N>& source, Convert convert) {
+    if (!held_ || !SameText(source, source_)) {
+      source_ = source;
+      result_.Make([&](std::string& out) { convert(out, TextView(source)); });
+      held_ = true;
+    }
+    return result_;
+  }
+
+ private:
+  bool held_ = false;
+  FixedText<N> source_;
+  HeldText result_;
 };
 
 /// IsoDay(day), made again only when the day changes: calls come in

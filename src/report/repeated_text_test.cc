@@ -17,14 +17,66 @@ TEST(RepeatedTextTest, ConvertedTextFollowsItsSource) {
     for (const char c : text) out += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
   };
   std::string source = "flur";
-  EXPECT_EQ(converted.ConvertedFrom(source, upper), "FLUR");
-  EXPECT_EQ(converted.ConvertedFrom(source, upper), "FLUR");
+  EXPECT_EQ(converted.ConvertedFrom(source, upper).view(), "FLUR");
+  EXPECT_EQ(converted.ConvertedFrom(source, upper).view(), "FLUR");
   EXPECT_EQ(conversions, 1);
   source[0] = 'k';  // the same place, other bytes
-  EXPECT_EQ(converted.ConvertedFrom(source, upper), "KLUR");
-  EXPECT_EQ(converted.ConvertedFrom("", upper), "");
-  EXPECT_EQ(converted.ConvertedFrom("klur", upper), "KLUR");
+  EXPECT_EQ(converted.ConvertedFrom(source, upper).view(), "KLUR");
+  EXPECT_EQ(converted.ConvertedFrom("", upper).view(), "");
+  EXPECT_EQ(converted.ConvertedFrom("klur", upper).view(), "KLUR");
   EXPECT_EQ(conversions, 4);
+}
+
+TEST(RepeatedTextTest, ConvertedTextSeesEveryChangedByte) {
+  // Each length around the word sizes, one byte changed at each place.
+  ConvertedText converted;
+  auto copy = [](std::string& out, std::string_view text) { out += text; };
+  for (std::size_t length = 0; length <= 70; ++length) {
+    std::string source(length, 'a');
+    for (std::size_t i = 0; i < length; ++i) source[i] = static_cast<char>('a' + i % 26);
+    EXPECT_EQ(converted.ConvertedFrom(source, copy).view(), source);
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string changed = source;
+      changed[at] = '\x84';
+      EXPECT_EQ(converted.ConvertedFrom(changed, copy).view(), changed) << length << " " << at;
+      EXPECT_EQ(converted.ConvertedFrom(source, copy).view(), source) << length << " " << at;
+    }
+    EXPECT_EQ(converted.ConvertedFrom(source.substr(0, length / 2), copy).view(), source.substr(0, length / 2));
+  }
+}
+
+TEST(RepeatedTextTest, RecordTextSeesEveryChangedByteAndNoneBehindItsEnd) {
+  ConvertedRecordText<30> converted;
+  auto copy = [](std::string& out, std::string_view text) { out += text; };
+  for (std::size_t length = 0; length <= 30; ++length) {
+    const std::string text = std::string("Zi.4 J\x84ger, Telefon am Flur!").substr(0, length);
+    FixedText<30> name;
+    SetText(name, text);
+    EXPECT_EQ(converted.ConvertedFrom(name, copy).view(), text);
+    // Other bytes behind the end: the same text.
+    FixedText<30> again;
+    SetText(again, std::string(30, '\x01'));
+    SetText(again, text);
+    EXPECT_EQ(converted.ConvertedFrom(again, copy).view(), text);
+    for (std::size_t at = 0; at < length; ++at) {
+      FixedText<30> changed = name;
+      changed.bytes[at] ^= 0x20;
+      EXPECT_EQ(converted.ConvertedFrom(changed, copy).view(), TextView(changed)) << length << " " << at;
+      EXPECT_EQ(converted.ConvertedFrom(name, copy).view(), text) << length << " " << at;
+    }
+  }
+}
+
+TEST(RepeatedTextTest, HeldTextIsCopiedWhole) {
+  for (const std::size_t length : {0, 1, 31, 32, 33, 63, 64, 65, 200}) {
+    HeldText held;
+    const std::string text(length, 'x');
+    held.Make([&](std::string& out) { out += text; });
+    std::string room(length + kHeldSlack + 1, '-');
+    char* end = held.PutHeld(room.data());
+    EXPECT_EQ(std::string(room.data(), end), text);
+    EXPECT_EQ(room.back(), '-');
+  }
 }
 
 TEST(RepeatedTextTest, IsoDayTextFollowsTheDay) {

@@ -5,6 +5,7 @@
 
 #include "log/bytes.h"
 #include "platform/cp850.h"
+#include "report/fields.h"
 #include "statement/format.h"
 #include "statement/layout.h"
 
@@ -63,6 +64,56 @@ char* PutUnitsCallLine(char* out, std::uint32_t runningNumber, const CallRecord&
 static_assert(kUnitsCallLineRoom >= 4 + 1 + kMaxIntText + 2 + 8 + 2 + sizeof(CallRecord::time.bytes) + 2 +
                                         std::max<std::size_t>(sizeof(CallRecord::number.bytes), 17) +
                                         kMaxIntText + 1 + kMaxCentsText + 3 + kMaxDurationText);
+
+namespace {
+
+// The count of digits of `v` (below 10000).
+std::size_t DigitsOf(unsigned v) { return v < 100 ? (v < 10 ? 1 : 2) : (v < 1000 ? 3 : 4); }
+
+// `v` (below 10000) right-aligned in four places.
+char* PutFourWide(char* out, unsigned v) {
+  std::memcpy(out, "    ", 4);
+  PutWhole(out + 4 - DigitsOf(v), v);
+  return out + 4;
+}
+
+}  // namespace
+
+char* PutKeptCallLine(char* out, std::uint32_t runningNumber, const KeptCall& call) {
+  const std::int32_t units = call.Units();
+  if (runningNumber >= 10000 || units < 0 || units >= 10000 || call.Date().size() != 6) {
+    return PutUnitsCallLine(out, runningNumber, call.Record(), call.Cents());
+  }
+  // The columns of PutUnitsCallLine, each of fixed width written with
+  // copies of fixed size; what a copy writes behind its field the next
+  // field writes over.
+  char* p = PutText(out, kMargin);
+  *p++ = ' ';
+  p = PutFourWide(p, runningNumber);
+  std::memcpy(p, "  ", 2);
+  p = PutDate(p + 2, call.Date());
+  std::memcpy(p, "  ", 2);
+  std::memcpy(p + 2, call.TimeBytes(), 8);
+  p += 2 + call.Time().size();
+  std::memcpy(p, "  ", 2);
+  p += 2;
+  // Sixteen places and a blank for the number.
+  std::memcpy(p, call.NumberBytes(), 16);
+  std::memset(p + call.Number().size(), ' ', 17);
+  p = PutFourWide(p + 17, static_cast<unsigned>(units));
+  *p++ = ' ';
+  char amount[kMaxCentsText];
+  const auto size = static_cast<std::size_t>(PutAmount(amount, call.Cents()) - amount);
+  if (size < kCostWidth) {
+    std::memset(p, ' ', kCostWidth);
+    std::memcpy(p + kCostWidth - size, amount, kCostWidth);
+    p += kCostWidth;
+  } else {
+    p = PutText(p, std::string_view(amount, size));
+  }
+  p = PutText(p, kCostGap);
+  return PutLength(p, call.Duration());
+}
 
 void AppendUnitsCallLine(std::string& out, std::uint32_t runningNumber, const CallRecord& call,
                          std::int64_t cents) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "log/records.h"
+#include "report/kept_calls.h"
 #include "report/totals.h"
 
 /// The lines of the text report that carry amounts in cents and the
@@ -36,6 +37,14 @@ inline constexpr std::size_t kUnitsCallLineRoom = 160;
 /// kUnitsCallLineRoom chars.
 char* PutUnitsCallLine(char* out, std::uint32_t runningNumber, const CallRecord& call,
                        std::int64_t cents);
+
+/// Room that PutKeptCallLine needs.
+inline constexpr std::size_t kKeptCallLineRoom = kUnitsCallLineRoom + 32;
+
+/// PutUnitsCallLine(out, runningNumber, call.Record(), call.Cents()) for a
+/// kept call, the short way for usual calls. Needs kKeptCallLineRoom
+/// chars; bytes of that room behind the end may change.
+char* PutKeptCallLine(char* out, std::uint32_t runningNumber, const KeptCall& call);
 
 /// One call: running number, date, time, number, units, amount, length.
 void AppendUnitsCallLine(std::string& out, std::uint32_t runningNumber, const CallRecord& call,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -65,6 +66,63 @@ TEST(ReportTextLinesTest, ColumnsLineUp) {
     EXPECT_EQ(c.line, c.expected);
     EXPECT_LE(c.line.size(), c.expected.find("12345") != std::string::npos ? 74u : 73u);
   }
+}
+
+// The short way of a kept call's line writes what the long way writes,
+// for texts of each size with odd bytes at each place, and numbers of
+// each digit count on both sides of its limits.
+TEST(ReportTextLinesTest, KeptCallLineAsTheLongWay) {
+  std::vector<CallRecord> records;
+  const std::string number = "0612345678901234";
+  for (std::size_t size = 0; size <= number.size(); ++size) {
+    records.push_back(Call(number.substr(0, size).c_str(), 4, 192));
+    for (std::size_t at = 0; at < size; ++at) {
+      for (const char odd : {'\x01', '\x1b', '\x7f', '\x80', '\x9f', '\xff', ' ', '~', '"'}) {
+        CallRecord record = Call(number.substr(0, size).c_str(), 4, 192);
+        record.number.bytes[at] = odd;
+        records.push_back(record);
+      }
+    }
+  }
+  for (const char* time : {"", "8", "08:05", "08:05:00", "\x1b[2J", "08:0\x84" "00"}) {
+    CallRecord record = Call("0612", 1, 1);
+    SetText(record.time, time);
+    records.push_back(record);
+  }
+  for (const char* date : {"", "9503", "95030", "950301", "\x01\x02\x03\x04\x05\x06", "9503\x94\x7f"}) {
+    CallRecord record = Call("0612", 1, 1);
+    SetText(record.date, date);
+    records.push_back(record);
+  }
+  const std::int32_t counts[] = {-2147483647 - 1, -10000, -1, 0, 1, 9, 10, 99, 100, 999, 1000, 9999, 10000,
+                                 2147483647};
+  const std::int64_t amounts[] = {INT64_MIN, -100000000, -99999999, -1000000, -999999, -100, -1, 0, 1, 99, 100,
+                                  999999, 1000000, 99999999, 100000000, INT64_MAX};
+  const std::uint32_t runningNumbers[] = {1, 9, 10, 99, 100, 9999, 10000, 4294967295u};
+  auto check = [](std::uint32_t runningNumber, const CallRecord& record, std::int64_t cents) {
+    KeptCalls kept;
+    kept.Add(record, cents);
+    const KeptCall& call = *kept.begin();
+    char expected[kUnitsCallLineRoom];
+    const std::string_view want(expected, static_cast<std::size_t>(
+                                              PutUnitsCallLine(expected, runningNumber, record, cents) - expected));
+    std::string room(kKeptCallLineRoom, '?');
+    const char* end = PutKeptCallLine(room.data(), runningNumber, call);
+    EXPECT_EQ(std::string_view(room.data(), static_cast<std::size_t>(end - room.data())), want)
+        << runningNumber << " " << cents;
+  };
+  for (const CallRecord& record : records) {
+    SCOPED_TRACE(std::string(TextView(record.date)) + "|" + std::string(TextView(record.time)) + "|" +
+                 std::string(TextView(record.number)));
+    check(7, record, 48);
+  }
+  for (const std::int32_t units : counts) {
+    for (const std::int32_t seconds : counts) {
+      CallRecord record = Call("0612345678", units, seconds);
+      for (const std::int64_t cents : amounts) check(12, record, cents);
+    }
+  }
+  for (const std::uint32_t runningNumber : runningNumbers) check(runningNumber, Call("0612", 1, 1), 48);
 }
 
 }  // namespace

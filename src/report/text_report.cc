@@ -62,6 +62,14 @@ class TextLines : public StatementSink<TextLines> {
     Line(std::string_view(callLine_, static_cast<std::size_t>(
                                          PutUnitsCallLine(callLine_, runningNumber, call, cents) - callLine_)));
   }
+  // A kept call's line; one whose texts are printable ASCII shows as it
+  // stands and is written in the block itself.
+  void KeptCallLine(std::uint32_t runningNumber, const KeptCall& call) {
+    if (legacy_ || !call.Printable()) return UnitsCallLine(runningNumber, call.Record(), call.Cents());
+    char* p = PutKeptCallLine(rows_.Room(kKeptCallLineRoom + 1), runningNumber, call);
+    *p++ = '\n';
+    rows_.Add(p);
+  }
   // A line in UTF-8 behind the margin, for the head of the report.
   void HeadLine(std::string_view utf8) {
     line_.clear();
@@ -176,7 +184,7 @@ class TextWriter : public ReportWriter {
     lines_.Line(kSingleRule);
     std::uint32_t runningNumber = 1;
     for (const KeptCall& call : calls_[slot]) {
-      lines_.UnitsCallLine(runningNumber, call.Record(), call.Cents());
+      lines_.KeptCallLine(runningNumber, call);
       // The party called, under the number, within the line's width.
       if (const char* party = parties_[slot].At(runningNumber - 1)) {
         lines_.LineWith([&](std::string& line) {
