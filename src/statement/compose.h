@@ -71,18 +71,21 @@ void ComposeSection(Sink& sink, const DeviceRecord& record, const Calls& calls) 
   sink.Line(kDoubleRule);
   sink.ColumnHeader(kListingColumnHeader);
   sink.Line(kSingleRule);
-  std::uint32_t runningNumber = 1;
+  RunningNumber runningNumber;
   // Lines until the advanced running number is the next multiple.
   [[maybe_unused]] std::uint32_t untilMark = Sink::kMarkEvery - 1;
   for (const CallRecord& call : calls) {
-    if (char* end = PutListingCallLine(sink.CallLineRoom(), runningNumber, call)) {
+    char* const room = sink.CallLineRoom();
+    char* end = PutUsualCallLine(room, runningNumber, call);
+    if (end == nullptr) end = PutListingCallLine(room, runningNumber.value(), call);
+    if (end != nullptr) {
       sink.EndCallLine(end);
     } else {
-      sink.LineWith([runningNumber, &call](std::string& out) {
-        AppendListingCallLine(out, runningNumber, call);
+      sink.LineWith([number = runningNumber.value(), &call](std::string& out) {
+        AppendListingCallLine(out, number, call);
       });
     }
-    ++runningNumber;
+    runningNumber.Advance();
     if constexpr (Sink::kMarkEvery != 0) {
       if (--untilMark == 0) {
         sink.Mark();

@@ -358,6 +358,43 @@ TEST(FormatCostTest, TwoPlacesAgreeWithTheExactReferenceOnEveryCent) {
   EXPECT_EQ(ShortCost(-0.001, 8, 2), "   -0.00");
 }
 
+TEST(FormatCostTest, TwoPlacesAgreeWithTheExactReferenceAboutEveryQuarterCent) {
+  // Below 100 DM the product by 100 in doubles decides the rounding when it
+  // lies in the first or last quarter of a cent: every quarter and three
+  // quarters up to 100 DM, the doubles next to them and to the product's
+  // own quarter, and amounts whose product rounds onto a quarter.
+  const auto check = [](double v) {
+    ASSERT_EQ(ShortCost(v, 8, 2), PadLeft(ReferenceCost(v), ' ', 8)) << v;
+    ASSERT_EQ(FormatCost(v, 8, 2), PadLeft(ReferenceCost(v), ' ', 8)) << v;
+  };
+  for (std::int64_t cents = 0; cents < 10000; ++cents) {
+    for (const double quarter : {0.25, 0.75}) {
+      const double at = (static_cast<double>(cents) + quarter) / 100;
+      double below = at;
+      double above = at;
+      for (int i = 0; i < 4; ++i) {
+        check(below);
+        check(above);
+        below = std::nextafter(below, 0.0);
+        above = std::nextafter(above, 1e9);
+      }
+    }
+  }
+  // Amounts about 100 DM, where a fifth column and the exact way begin.
+  double below = 100.0;
+  double above = 100.0;
+  for (int i = 0; i < 100; ++i) {
+    check(below);
+    check(above);
+    below = std::nextafter(below, 0.0);
+    above = std::nextafter(above, 1e9);
+  }
+  for (const double v : {99.99, 99.994999, 99.995, 99.99500000000001, 99.999}) check(v);
+  std::mt19937_64 random(19950401);
+  std::uniform_real_distribution<double> amounts(0.0, 100.0);
+  for (int i = 0; i < 200000; ++i) check(amounts(random));
+}
+
 TEST(FormatCostTest, ShortWayAtItsLimits) {
   const double two53 = 9007199254740992.0;  // 2^53
   const double inside[] = {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,95 @@ TEST(ListingCallLineTest, ShortStoredFieldsAreWrittenAtTheirLength) {
   ASSERT_NE(end, nullptr);
   EXPECT_EQ(std::string(room, static_cast<std::size_t>(end - room)),
             "        3  ..  09:15  12                        0.24   00:01:35");
+}
+
+// The line of the inline way, or "(other way)" where it leaves the call.
+std::string UsualCallLine(const RunningNumber& number, const CallRecord& call) {
+  char room[kCallLineRoom];
+  const char* end = PutUsualCallLine(room, number, call);
+  return end == nullptr ? "(other way)" : std::string(room, static_cast<std::size_t>(end - room));
+}
+
+// The running number advanced from 1 to `value`.
+RunningNumber RunningNumberAt(std::uint32_t value) {
+  RunningNumber number;
+  while (number.value() < value) number.Advance();
+  return number;
+}
+
+TEST(UsualCallLineTest, EqualsTheLineOrLeavesTheCall) {
+  // Every shape the inline way takes, and each way out of it.
+  CallRecord shortTime = MakeCall("12", 0.24, 95);
+  SetText(shortTime.time, "09:15");
+  CallRecord noDate = MakeCall("12", 0.24, 95);
+  SetText(noDate.date, "");
+  const struct {
+    std::uint32_t runningNumber;
+    CallRecord call;
+    bool usual;
+  } cases[] = {
+      {1, MakeCall("0123456789012345", 0.5, 60), true},
+      {1, MakeCall("", 0.0, 0), true},
+      {9, MakeCall("110", 0.005, 359999), true},
+      {10, MakeCall("110", 99.995, 3599), true},
+      {99, MakeCall("110", 99.99499999999999, 3600), true},
+      {100, MakeCall("110", 100.0, 60), true},
+      {101, MakeCall("110", 654.32, 60), true},
+      {999, MakeCall("110", 65535.994, 60), true},
+      {1000, MakeCall("110", 0.125, 60), true},
+      {9999, MakeCall("110", 0.135, 60), true},
+      {10000, MakeCall("110", 0.145, 60), true},
+      {10099, MakeCall("110", 1.0 / 3, 60), true},
+      {10100, MakeCall("110", 2.0 / 3, 60), true},
+      {99999, MakeCall("1234567890123456", 12.34, 86399), true},
+      {100000, MakeCall("110", 0.5, 60), false},
+      {5, MakeCall("110", 65535.995, 60), true},
+      {5, MakeCall("110", 65536.0, 60), false},
+      {5, MakeCall("110", -0.0, 60), false},
+      {5, MakeCall("110", -0.001, 60), false},
+      {5, MakeCall("110", std::nan(""), 60), false},
+      {5, MakeCall("110", 0.5, 360000), false},
+      {5, MakeCall("110", 0.5, -1), false},
+      {5, shortTime, false},
+      {5, noDate, false},
+  };
+  for (const auto& c : cases) {
+    const std::string line = UsualCallLine(RunningNumberAt(c.runningNumber), c.call);
+    if (c.usual) {
+      EXPECT_EQ(line, ListingCallLine(c.runningNumber, c.call)) << c.runningNumber;
+    } else {
+      EXPECT_EQ(line, "(other way)") << c.runningNumber;
+    }
+  }
+}
+
+TEST(UsualCallLineTest, EveryRunningNumberAndManyFields) {
+  // The running number through all its columns, each line with fields of
+  // its own: numbers of every length, costs about every cent and their
+  // halves, lengths across hours.
+  std::mt19937 random(19950302);
+  std::uniform_int_distribution<int> centsOf(0, 20000);
+  std::uniform_int_distribution<int> lengthOf(0, 400000);
+  std::uniform_int_distribution<int> digitOf(0, 9);
+  RunningNumber number;
+  int usual = 0;
+  for (std::uint32_t value = 1; value <= 100100; ++value, number.Advance()) {
+    ASSERT_EQ(number.value(), value);
+    std::string callNumber(value % 17, '0');
+    for (char& c : callNumber) c = static_cast<char>('0' + digitOf(random));
+    const int cents = centsOf(random);
+    const double cost = value % 3 == 0 ? (cents + 0.5) / 100 : static_cast<double>(cents) / 100;
+    CallRecord call = MakeCall(callNumber, cost, lengthOf(random));
+    SetText(call.date, value % 5 == 0 ? "991231" : "000101");
+    const std::string line = UsualCallLine(number, call);
+    if (line != "(other way)") {
+      ++usual;
+      ASSERT_EQ(line, ListingCallLine(value, call)) << value;
+    } else {
+      ASSERT_TRUE(value >= 100000 || call.duration >= 360000) << value << " " << cost;
+    }
+  }
+  EXPECT_GT(usual, 80000);
 }
 
 TEST(ListingTotalLineTest, CostStaysInItsColumnWhateverTheCount) {

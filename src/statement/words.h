@@ -29,6 +29,36 @@ constexpr std::array<std::uint16_t, 100> MakePairs() {
 }
 inline constexpr std::array<std::uint16_t, 100> kPairs = MakePairs();
 
+// kPairs with a leading zero blank, and 0 as two blanks.
+constexpr std::array<std::uint16_t, 100> MakeBlankedPairs() {
+  std::array<std::uint16_t, 100> pairs = MakePairs();
+  pairs[0] = 0x2020;
+  for (unsigned i = 1; i < 10; ++i) pairs[i] = static_cast<std::uint16_t>((pairs[i] & 0xFF00) | 0x20);
+  return pairs;
+}
+
+}  // namespace words_detail
+
+/// kDigitPairs with a leading zero blank, and 0 as two blanks; the same as
+/// 16-bit words (see PairAt).
+inline constexpr std::array<std::uint16_t, 100> kBlankedPairWords =
+    words_detail::MakeBlankedPairs();
+inline constexpr char kBlankedPairs[] =
+    "   1 2 3 4 5 6 7 8 9"
+    "10111213141516171819202122232425262728293031323334353637383940414243444546474849"
+    "50515253545556575859606162636465666768697071727374757677787980818283848586878889"
+    "90919293949596979899";
+
+namespace words_detail {
+constexpr bool SamePairs(const char* text, const std::array<std::uint16_t, 100>& words) {
+  for (unsigned i = 0; i < 100; ++i) {
+    const unsigned word = static_cast<unsigned char>(text[2 * i]) |
+                          static_cast<unsigned char>(text[2 * i + 1]) << 8;
+    if (word != words[i]) return false;
+  }
+  return true;
+}
+static_assert(sizeof kBlankedPairs == 201 && SamePairs(kBlankedPairs, kBlankedPairWords));
 }  // namespace words_detail
 
 /// Eight blanks.
