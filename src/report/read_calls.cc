@@ -49,27 +49,63 @@ class CallDays {
   int day_ = kNoDay;
 };
 
+// A line without the code page 850 marker: one saved by a UTF-8 editor is
+// read as the code page 850 line it was, and the scan stops at its marker
+// as at the other one.
+[[gnu::noinline]] std::string_view LineTextOfUtf8(std::string_view text, bool utf8Log,
+                                                  std::string& scratch, bool& hasMarker) {
+  if (!HasUtf8CallEndMarker(text)) return text;
+  if (std::optional<std::string> bytes =
+          Cp850FromUtf8(text, utf8Log ? Utf8To850::kRepairedLogLine : Utf8To850::kLogLine)) {
+    scratch = std::move(*bytes);
+    text = scratch;
+    hasMarker = true;
+  }
+  return text;
+}
+
 // A line's text as the grammar reads it, in code page 850, and whether it
 // holds the call-end marker. The first line loses a UTF-8 byte-order mark,
-// which makes the whole log UTF-8.
-std::string_view LineText(const LogLine& line, bool& utf8Log, std::string& scratch,
-                          bool& hasMarker) {
+// which makes the whole log UTF-8. Inlined: it runs for each line the scan
+// hands out.
+[[gnu::always_inline]] inline std::string_view LineText(const LogLine& line, bool& utf8Log,
+                                                        std::string& scratch, bool& hasMarker) {
   std::string_view text = line.text;
-  if (line.number == 1 && text.starts_with(kByteOrderMark)) {
+  if (line.number == 1 && text.starts_with(kByteOrderMark)) [[unlikely]] {
     text.remove_prefix(kByteOrderMark.size());
     utf8Log = true;
   }
   hasMarker = HasCallEndMarker(text);
-  if (!hasMarker && HasUtf8CallEndMarker(text)) {
-    // A line saved by a UTF-8 editor is read as the code page 850 line it
-    // was; the scan stops at its marker as at the other one.
-    if (std::optional<std::string> bytes = Cp850FromUtf8(text, utf8Log ? Utf8To850::kRepairedLogLine : Utf8To850::kLogLine)) {
-      scratch = std::move(*bytes);
-      text = scratch;
-      hasMarker = true;
-    }
-  }
+  if (!hasMarker) [[unlikely]]
+    return LineTextOfUtf8(text, utf8Log, scratch, hasMarker);
   return text;
+}
+
+// JudgeLine, inlined into the reading loop.
+[[gnu::always_inline]] inline LineVerdict Judge(std::string_view text, bool hasMarker) {
+  LineVerdict verdict;
+  if (!IsWellFormed(text)) {
+    verdict.fault = LineFault::kNoDate;
+    return verdict;
+  }
+  if (!hasMarker) return verdict;
+  // Two digits, as the log writes the field; ParseDeviceField for the rest.
+  if (text.size() >= 22 && static_cast<unsigned char>(text[20] - '0') < 10 &&
+      static_cast<unsigned char>(text[21] - '0') < 10) [[likely]] {
+    verdict.device = static_cast<std::uint8_t>((text[20] - '0') * 10 + (text[21] - '0'));
+    verdict.isCall = IsTableDevice(verdict.device);
+    if (!verdict.isCall) verdict.fault = LineFault::kDeviceOutOfRange;
+    return verdict;
+  }
+  const DeviceFieldResult field = ParseDeviceField(text);
+  verdict.device = field.device;
+  if (field.errorPosition != 0)
+    verdict.fault = LineFault::kDeviceNoNumber;
+  else if (!IsTableDevice(field.device))
+    verdict.fault = LineFault::kDeviceOutOfRange;
+  else
+    verdict.isCall = true;
+  return verdict;
 }
 
 // A call's moment as one number that orders calls: yyyymmddhhmmss.
@@ -156,24 +192,21 @@ std::string FileError(const std::string& path, std::string_view what, int code) 
 
 }  // namespace
 
-LineVerdict JudgeLine(std::string_view text, bool hasMarker) {
-  LineVerdict verdict;
-  if (!IsWellFormed(text)) {
-    verdict.badReason = "fehlerhafte Zeile: kein Datum tt.mm.jj am Anfang";
-    return verdict;
+LineVerdict JudgeLine(std::string_view text, bool hasMarker) { return Judge(text, hasMarker); }
+
+std::string FaultText(const LineVerdict& verdict) {
+  switch (verdict.fault) {
+    case LineFault::kNone:
+      break;
+    case LineFault::kNoDate:
+      return "fehlerhafte Zeile: kein Datum tt.mm.jj am Anfang";
+    case LineFault::kDeviceNoNumber:
+      return "Gerätenummer ist keine Zahl";
+    case LineFault::kDeviceOutOfRange:
+      return "Gerät " + std::to_string(verdict.device) + " liegt nicht zwischen " +
+             std::to_string(kFirstDevice) + " und " + std::to_string(kLastDevice);
   }
-  if (!hasMarker) return verdict;
-  const DeviceFieldResult field = ParseDeviceField(text);
-  if (field.errorPosition != 0) {
-    verdict.badReason = "Gerätenummer ist keine Zahl";
-  } else if (!IsTableDevice(field.device)) {
-    verdict.badReason = "Gerät " + std::to_string(field.device) + " liegt nicht zwischen " +
-                        std::to_string(kFirstDevice) + " und " + std::to_string(kLastDevice);
-  } else {
-    verdict.isCall = true;
-    verdict.device = field.device;
-  }
-  return verdict;
+  return {};
 }
 
 ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& selection,
@@ -233,9 +266,9 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
       const std::string_view text = LineText(line, utf8Log, utf8Line, hasMarker);
       if (text.empty()) continue;
       callLines += hasMarker;
-      const LineVerdict verdict = JudgeLine(text, hasMarker);
-      if (!verdict.badReason.empty()) {
-        warn(BadLine{path, line.number, verdict.badReason});
+      const LineVerdict verdict = Judge(text, hasMarker);
+      if (verdict.fault != LineFault::kNone) [[unlikely]] {
+        warn(BadLine{path, line.number, FaultText(verdict)});
         if (strict) {
           result.outcome = ReadOutcome::kStrictStop;
           return result;

@@ -80,13 +80,17 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
                         const Pricing& pricing, bool strict, CallSink& sink,
                         const std::function<void(const BadLine&)>& warn);
 
-/// Why a line is no call of the report, or empty when it is one (or no
+/// Why a line is no call of the report, or kNone when it is one (or no
 /// call line at all, which `isCall` tells). Pure: one line at a time.
+enum class LineFault { kNone, kNoDate, kDeviceNoNumber, kDeviceOutOfRange };
 struct LineVerdict {
   bool isCall = false;
-  std::string badReason;  // non-empty: a bad line
-  std::uint8_t device = 0;
+  LineFault fault = LineFault::kNone;
+  std::uint8_t device = 0;  // of a call, or the device out of range
 };
 LineVerdict JudgeLine(std::string_view text, bool hasMarker);
+
+/// The reason a bad line is passed over (German), empty for kNone.
+std::string FaultText(const LineVerdict& verdict);
 
 #endif  // KOSTBUCH_REPORT_READ_CALLS_H_

@@ -28,7 +28,7 @@ TEST(ReportLinesTest, JudgeLine) {
     SCOPED_TRACE(c.line);
     const LineVerdict verdict = JudgeLine(c.line, c.marker);
     EXPECT_EQ(verdict.isCall, c.isCall);
-    EXPECT_EQ(verdict.badReason, c.reason);
+    EXPECT_EQ(FaultText(verdict), c.reason);
   }
 }
 

@@ -8,7 +8,9 @@ Choice Choose(const Selection& selection, const CallRecord& call, int day) {
       (day == kNoDay || day < selection.firstDay || day > selection.lastDay))
     return Choice::kOut;
   if (!selection.TakesDevice(call.device)) return Choice::kOut;
-  if (!TextView(call.number).starts_with(selection.numberPrefix)) return Choice::kOut;
+  if (!selection.numberPrefix.empty() &&
+      !TextView(call.number).starts_with(selection.numberPrefix))
+    return Choice::kOut;
   if (selection.skipZero && call.cost == 0) return Choice::kSkippedZero;
   return Choice::kIn;
 }

@@ -7,6 +7,15 @@
 #include "statement/format.h"
 
 std::int64_t RoundHalfAway(double x) {
+  // Below 2^52 the whole part and the rest are exact in a 64-bit integer
+  // and a double: no library call for each amount.
+  if (std::fabs(x) < 4503599627370496.0) {
+    const auto whole = static_cast<std::int64_t>(x);
+    const double rest = x - static_cast<double>(whole);
+    const double tolerance = 1e-9 * std::max(1.0, std::fabs(x));
+    if (std::fabs(std::fabs(rest) - 0.5) <= tolerance) return whole + (x < 0 ? -1 : 1);
+    return whole + (rest > 0.5 ? 1 : rest < -0.5 ? -1 : 0);
+  }
   const double whole = std::trunc(x);
   const double rest = std::fabs(x - whole);
   // Within a few units of the last place of a half: the half that a

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,6 +25,36 @@ TEST(ReportAmountsTest, RoundHalfAwayFromZero) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
     EXPECT_EQ(RoundHalfAway(c.x), c.rounded);
+  }
+}
+
+// The rule in its plain form, library rounding and all.
+std::int64_t RoundedByLibrary(double x) {
+  const double whole = std::trunc(x);
+  const double rest = std::fabs(x - whole);
+  const double tolerance = 1e-9 * std::max(1.0, std::fabs(x));
+  if (std::fabs(rest - 0.5) <= tolerance) return static_cast<std::int64_t>(whole + (x < 0 ? -1 : 1));
+  return static_cast<std::int64_t>(std::round(x));
+}
+
+TEST(ReportAmountsTest, RoundHalfAwayAgreesWithTheLibraryEverywhere) {
+  std::mt19937_64 random(52);
+  std::vector<double> values = {4503599627370495.5, 4503599627370496.0, 4503599627370497.0,
+                                -4503599627370495.5, 9007199254740993.0, 1e17, -1e17,
+                                0.49999999999999994, -0.49999999999999994, 1e12 + 0.5};
+  for (int i = 0; i < 20000; ++i) {
+    // Amounts as the report makes them (DM or euro cents, markups), halves
+    // and near-halves among them, from a pfennig to the largest call.
+    const double cents = static_cast<double>(random() % 100'000'000'000'000) / 100;
+    values.push_back(cents);
+    values.push_back(-cents);
+    values.push_back(cents / 1.95583);
+    values.push_back(std::floor(cents) + 0.5);
+    values.push_back(std::nextafter(std::floor(cents) + 0.5, 0.0));
+    values.push_back(std::nextafter(std::floor(cents) + 0.5, 1e300));
+  }
+  for (double x : values) {
+    ASSERT_EQ(RoundHalfAway(x), RoundedByLibrary(x)) << std::setprecision(20) << x;
   }
 }
 
