@@ -2,6 +2,7 @@
 #define KOSTBUCH_REPORT_FIELDS_H_
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -51,8 +52,17 @@ template <std::size_t N>
   return outside((Load8(bytes) & keep) | (kOnes * '0' & ~keep)) == 0;
 }
 
+// The eight bytes of `word` at `out`, the lowest first on every machine.
+inline void Store8(char* out, std::uint64_t word) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &word, sizeof word);
+  } else {
+    for (int i = 0; i < 8; ++i) out[i] = static_cast<char>(word >> (8 * i));
+  }
+}
+
 // `v` (below 10000) without leading zeros, from the table of pairs.
-inline char* PutUpTo4(char* out, unsigned v) {
+[[gnu::always_inline]] inline char* PutUpTo4(char* out, unsigned v) {
   if (v < 10) {
     *out = static_cast<char>('0' + v);
     return out + 1;

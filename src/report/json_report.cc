@@ -78,7 +78,7 @@ class CallObjects {
     });
   }
 
-  /// `lead`, the call's object and `tail`.
+  /// `lead` (at most two bytes), the call's object and `tail` (at most one).
   void Add(std::string_view lead, const ReportCall& call, std::string_view tail) {
     const CallRecord& record = call.record;
     const HeldText& log = log_.ConvertedFrom(call.log, [](std::string& part, std::string_view path) {
@@ -104,7 +104,8 @@ class CallObjects {
       room += party_.size();
     }
     char* p = rows_.Room(room);
-    p = PutText(p, lead);
+    // Byte by byte: a library copy of so few bytes cost more, per call.
+    for (const char c : lead) *p++ = c;
     if (IsTableDevice(record.device)) {
       const std::uint8_t device = record.device;
       p = fronts_[device - kFirstDevice]
@@ -141,7 +142,7 @@ class CallObjects {
     p = PutWhole(p, record.units);
     if (named_) p = PutText(p, party_);
     *p++ = '}';
-    p = PutText(p, tail);
+    for (const char c : tail) *p++ = c;
     rows_.Add(p);
   }
 
@@ -218,7 +219,7 @@ class JsonWriter : public ReportWriter {
   }
 
   void Call(const ReportCall& call) override {
-    objects_.Add(first_ ? "\n" : ",\n", call, "");
+    objects_.Add(first_ ? std::string_view("\n") : std::string_view(",\n"), call, {});
     first_ = false;
     totals_.Add(call.record, call.cents);
     days_.Add(call.day);
@@ -262,7 +263,7 @@ class JsonWriter : public ReportWriter {
 class JsonlWriter : public ReportWriter {
  public:
   JsonlWriter(const ReportOptions& options, ReportOutput& out) : objects_(options.currency, !options.phoneBook.empty(), out) {}
-  void Call(const ReportCall& call) override { objects_.Add("", call, "\n"); }
+  void Call(const ReportCall& call) override { objects_.Add({}, call, std::string_view("\n")); }
   void SkippedZero(std::uint8_t) override {}
   void Finish() override { objects_.Flush(); }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -27,9 +28,11 @@ class KeptCall {
   std::int64_t Cents() const { return amount_; }
   double Cost() const { return std::bit_cast<double>(amount_); }
   static std::int64_t CostBits(double cost) { return std::bit_cast<std::int64_t>(cost); }
-  std::string_view Date() const { return std::string_view(texts_ + kDateAt, dateSize_); }
-  std::string_view Time() const { return std::string_view(texts_ + kTimeAt, timeSize_); }
-  std::string_view Number() const { return std::string_view(texts_ + kNumberAt, numberSize_); }
+  std::string_view Date() const { return std::string_view(texts_ + kDateAt, shape_ & 15); }
+  std::string_view Time() const { return std::string_view(texts_ + kTimeAt, shape_ >> 4 & 15); }
+  std::string_view Number() const { return std::string_view(texts_ + kNumberAt, shape_ >> 8 & 31); }
+  /// The date's place with its six bytes.
+  const char* DateBytes() const { return texts_ + kDateAt; }
   /// The time's place with all its eight bytes, the number's with its
   /// sixteen: for copies of fixed size (bytes behind a text's size are
   /// left from the log).
@@ -39,7 +42,7 @@ class KeptCall {
   std::int32_t Units() const { return units_; }
   /// Whether date, time and number are printable ASCII (0x20 to 0x7E),
   /// which a terminal shows as they stand.
-  bool Printable() const { return printable_; }
+  bool Printable() const { return (shape_ & kPrintable) != 0; }
 
  private:
   static constexpr std::size_t kDateAt = 0;
@@ -48,10 +51,10 @@ class KeptCall {
   // Date, time and number one behind the other, in one array that a word
   // may be read from at each.
   char texts_[kNumberAt + sizeof CallRecord::number.bytes];
-  std::uint8_t dateSize_ : 4;
-  std::uint8_t timeSize_ : 4;
-  std::uint8_t numberSize_ : 7;
-  bool printable_ : 1;
+  // The sizes of date (bits 0-3), time (4-7) and number (8-12), and
+  // kPrintable: one store.
+  static constexpr std::uint16_t kPrintable = 1u << 15;
+  std::uint16_t shape_;
   std::int64_t amount_;
   std::int32_t duration_;
   std::int32_t units_;
@@ -63,7 +66,7 @@ class KeptCalls {
  public:
   void Add(const CallRecord& record, std::int64_t amount) {
     if (next_ == blockEnd_) NewBlock();
-    *next_++ = KeptCall(record, amount);
+    new (next_++) KeptCall(record, amount);
     ++size_;
   }
   std::size_t size() const { return size_; }

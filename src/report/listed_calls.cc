@@ -1,19 +1,12 @@
 #include "report/listed_calls.h"
 
 #include "report/dates.h"
-#include "report/repeated_text.h"
 #include "report/title_block.h"
 
-void DeviceNames::Add(const FixedText<30>& name, int day) {
-  // Calls of one name come in runs: the latest name is compared first.
-  if (!seen_.empty() && SameText(seen_[latest_].name, name)) return;
-  for (std::size_t i = 0; i < seen_.size(); ++i) {
-    if (TextView(seen_[i].name) == TextView(name)) {
-      latest_ = i;
-      return;
-    }
-  }
-  latest_ = seen_.size();
+void DeviceNames::AddOther(const FixedText<30>& name, int day) {
+  latest_ = name;
+  for (const Seen& seen : seen_)
+    if (SameText(seen.name, name)) return;
   seen_.push_back({name, day});
 }
 

@@ -9,6 +9,7 @@
 
 #include "log/records.h"
 #include "report/read_calls.h"
+#include "report/repeated_text.h"
 
 /// What the text and html reports keep of each device until the log is
 /// read besides its calls (kept_calls.h): the names its calls carried.
@@ -17,11 +18,15 @@
 /// (kNoDay: a call without a date), in the order they were first seen.
 class DeviceNames {
  public:
-  void Add(const FixedText<30>& name, int day);
+  void Add(const FixedText<30>& name, int day) {
+    // Calls of one name come in runs: the latest name is compared first.
+    if (!seen_.empty() && SameText(latest_, name)) return;
+    AddOther(name, day);
+  }
   bool Empty() const { return seen_.empty(); }
   bool Several() const { return seen_.size() > 1; }
   /// The name of the latest call added.
-  const FixedText<30>& Latest() const { return seen_[latest_].name; }
+  const FixedText<30>& Latest() const { return latest_; }
   /// Each name in quotation marks, from the second on with "ab" and its
   /// day: "Zi.4 J\x84ger", ab 20.03.1995 "Zi.4 Nowak" (code page 850).
   std::string Text() const;
@@ -31,8 +36,10 @@ class DeviceNames {
     FixedText<30> name;
     int day;
   };
+  void AddOther(const FixedText<30>& name, int day);
+
   std::vector<Seen> seen_;
-  std::size_t latest_ = 0;
+  FixedText<30> latest_;  // the name of the latest call added
 };
 
 /// The parties the phone book gives a device's kept calls, one for each

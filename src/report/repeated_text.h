@@ -45,7 +45,7 @@ inline bool SameBytes(std::string_view a, std::string_view b) {
 /// Whether two record texts hold the same text: the bytes behind their
 /// size, left from other texts, do not count.
 template <std::size_t N>
-bool SameText(const FixedText<N>& a, const FixedText<N>& b) {
+[[gnu::always_inline]] inline bool SameText(const FixedText<N>& a, const FixedText<N>& b) {
   static_assert(N >= 8, "eight bytes are read at a time");
   const std::size_t n = a.size;
   if (n != b.size) return false;

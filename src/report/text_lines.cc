@@ -67,31 +67,106 @@ static_assert(kUnitsCallLineRoom >= 4 + 1 + kMaxIntText + 2 + 8 + 2 + sizeof(Cal
 
 namespace {
 
-// The count of digits of `v` (below 10000).
-std::size_t DigitsOf(unsigned v) { return v < 100 ? (v < 10 ? 1 : 2) : (v < 1000 ? 3 : 4); }
-
 // `v` (below 10000) right-aligned in four places.
 char* PutFourWide(char* out, unsigned v) {
   std::memcpy(out, "    ", 4);
-  PutWhole(out + 4 - DigitsOf(v), v);
+  if (v < 10) {
+    out[3] = static_cast<char>('0' + v);
+  } else if (v < 100) {
+    PutTwoDigits(out + 2, v);
+  } else {
+    const unsigned high = v / 100;
+    if (high < 10) {
+      out[1] = static_cast<char>('0' + high);
+    } else {
+      PutTwoDigits(out, high);
+    }
+    PutTwoDigits(out + 2, v - high * 100);
+  }
   return out + 4;
+}
+
+// PutDate of a date of six bytes ("yymmdd" as "dd.mm.yy") in one word.
+char* PutSixByteDate(char* out, const char* yymmdd) {
+  const std::uint64_t word = Load4(yymmdd) | std::uint64_t{Load2(yymmdd + 4)} << 32;
+  report_fields_detail::Store8(out, (word >> 32 & 0xFFFF) | std::uint64_t{'.'} << 16 | (word >> 16 & 0xFFFF) << 24 |
+                                        std::uint64_t{'.'} << 40 | (word & 0xFFFF) << 48);
+  return out + 8;
 }
 
 }  // namespace
 
-char* PutKeptCallLine(char* out, std::uint32_t runningNumber, const KeptCall& call) {
+void RunningNumberColumn::Next() {
+  ++value_;
+  // Nines become zeros up to the first other place, which counts one up;
+  // a blank there becomes "1". All nines, or 0 behind the largest number:
+  // the text is made anew.
+  std::size_t i = size_;
+  while (i != 0 && text_[i - 1] == '9') text_[--i] = '0';
+  if (i == 0 || value_ == 0) {
+    size_ = static_cast<std::size_t>(PutInt(text_, value_, 4) - text_);
+  } else {
+    text_[i - 1] = text_[i - 1] == ' ' ? '1' : static_cast<char>(text_[i - 1] + 1);
+  }
+}
+
+namespace {
+
+// The amount of `cents` in the cost column (PutCents right-aligned in
+// kCostWidth places, or longer); gives its end.
+char* PutCostColumn(char* out, std::int64_t cents) {
+  if (cents <= -1000000 || cents >= 1000000) {
+    char amount[kMaxCentsText];
+    const auto size = static_cast<std::size_t>(PutCents(amount, cents) - amount);
+    if (size < kCostWidth) {
+      std::memset(out, ' ', kCostWidth - size);
+      out += kCostWidth - size;
+    }
+    return PutText(out, std::string_view(amount, size));
+  }
+  // "-9999.99" at the widest: written from the right.
+  static_assert(kCostWidth == 8);
+  std::memset(out, ' ', kCostWidth);
+  const auto magnitude = static_cast<unsigned>(cents < 0 ? -cents : cents);
+  const unsigned whole = magnitude / 100;
+  PutTwoDigits(out + 6, magnitude - whole * 100);
+  out[5] = '.';
+  char* p = out + 5;
+  if (whole < 10) {
+    *--p = static_cast<char>('0' + whole);
+  } else if (whole < 100) {
+    p -= 2;
+    PutTwoDigits(p, whole);
+  } else {
+    const unsigned high = whole / 100;
+    p -= 2;
+    PutTwoDigits(p, whole - high * 100);
+    if (high < 10) {
+      *--p = static_cast<char>('0' + high);
+    } else {
+      p -= 2;
+      PutTwoDigits(p, high);
+    }
+  }
+  if (cents < 0) p[-1] = '-';
+  return out + kCostWidth;
+}
+
+}  // namespace
+
+char* PutKeptCallLine(char* out, const RunningNumberColumn& runningNumber, const KeptCall& call) {
   const std::int32_t units = call.Units();
-  if (runningNumber >= 10000 || units < 0 || units >= 10000 || call.Date().size() != 6) {
-    return PutUnitsCallLine(out, runningNumber, call.Record(), call.Cents());
+  if (units < 0 || units >= 10000 || call.Date().size() != 6) {
+    return PutUnitsCallLine(out, runningNumber.Value(), call.Record(), call.Cents());
   }
   // The columns of PutUnitsCallLine, each of fixed width written with
   // copies of fixed size; what a copy writes behind its field the next
   // field writes over.
   char* p = PutText(out, kMargin);
   *p++ = ' ';
-  p = PutFourWide(p, runningNumber);
+  p = runningNumber.Put(p);
   std::memcpy(p, "  ", 2);
-  p = PutDate(p + 2, call.Date());
+  p = PutSixByteDate(p + 2, call.DateBytes());
   std::memcpy(p, "  ", 2);
   std::memcpy(p + 2, call.TimeBytes(), 8);
   p += 2 + call.Time().size();
@@ -102,15 +177,7 @@ char* PutKeptCallLine(char* out, std::uint32_t runningNumber, const KeptCall& ca
   std::memset(p + call.Number().size(), ' ', 17);
   p = PutFourWide(p + 17, static_cast<unsigned>(units));
   *p++ = ' ';
-  char amount[kMaxCentsText];
-  const auto size = static_cast<std::size_t>(PutAmount(amount, call.Cents()) - amount);
-  if (size < kCostWidth) {
-    std::memset(p, ' ', kCostWidth);
-    std::memcpy(p + kCostWidth - size, amount, kCostWidth);
-    p += kCostWidth;
-  } else {
-    p = PutText(p, std::string_view(amount, size));
-  }
+  p = PutCostColumn(p, call.Cents());
   p = PutText(p, kCostGap);
   return PutLength(p, call.Duration());
 }

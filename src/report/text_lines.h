@@ -2,11 +2,13 @@
 #define KOSTBUCH_REPORT_TEXT_LINES_H_
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "log/records.h"
 #include "report/kept_calls.h"
+#include "statement/format.h"
 #include "report/totals.h"
 
 /// The lines of the text report that carry amounts in cents and the
@@ -38,13 +40,35 @@ inline constexpr std::size_t kUnitsCallLineRoom = 160;
 char* PutUnitsCallLine(char* out, std::uint32_t runningNumber, const CallRecord& call,
                        std::int64_t cents);
 
+/// A listing's running number as its column shows it (PutInt(n, 4)),
+/// from 1 on, counted up in place: the text of the next number is the
+/// text of this one with its last digits carried.
+class RunningNumberColumn {
+ public:
+  RunningNumberColumn() { std::memcpy(text_, "   1", 4); }
+  std::uint32_t Value() const { return value_; }
+  std::string_view Text() const { return std::string_view(text_, size_); }
+  /// Counts one up.
+  void Next();
+  /// The column at `out`, with room for 16 chars; gives its end.
+  char* Put(char* out) const {
+    std::memcpy(out, text_, 16);
+    return out + size_;
+  }
+
+ private:
+  std::uint32_t value_ = 1;
+  std::size_t size_ = 4;
+  char text_[kMaxIntText + 4] = {};  // PutInt's room
+};
+
 /// Room that PutKeptCallLine needs.
 inline constexpr std::size_t kKeptCallLineRoom = kUnitsCallLineRoom + 32;
 
-/// PutUnitsCallLine(out, runningNumber, call.Record(), call.Cents()) for a
-/// kept call, the short way for usual calls. Needs kKeptCallLineRoom
-/// chars; bytes of that room behind the end may change.
-char* PutKeptCallLine(char* out, std::uint32_t runningNumber, const KeptCall& call);
+/// PutUnitsCallLine(out, runningNumber.Value(), call.Record(),
+/// call.Cents()) for a kept call, the short way for usual calls. Needs
+/// kKeptCallLineRoom chars; bytes of that room behind the end may change.
+char* PutKeptCallLine(char* out, const RunningNumberColumn& runningNumber, const KeptCall& call);
 
 /// One call: running number, date, time, number, units, amount, length.
 void AppendUnitsCallLine(std::string& out, std::uint32_t runningNumber, const CallRecord& call,

@@ -98,31 +98,51 @@ TEST(ReportTextLinesTest, KeptCallLineAsTheLongWay) {
                                  2147483647};
   const std::int64_t amounts[] = {INT64_MIN, -100000000, -99999999, -1000000, -999999, -100, -1, 0, 1, 99, 100,
                                   999999, 1000000, 99999999, 100000000, INT64_MAX};
-  const std::uint32_t runningNumbers[] = {1, 9, 10, 99, 100, 9999, 10000, 4294967295u};
-  auto check = [](std::uint32_t runningNumber, const CallRecord& record, std::int64_t cents) {
+  auto check = [](const RunningNumberColumn& runningNumber, const CallRecord& record, std::int64_t cents) {
     KeptCalls kept;
     kept.Add(record, cents);
     const KeptCall& call = *kept.begin();
     char expected[kUnitsCallLineRoom];
-    const std::string_view want(expected, static_cast<std::size_t>(
-                                              PutUnitsCallLine(expected, runningNumber, record, cents) - expected));
+    const std::string_view want(
+        expected,
+        static_cast<std::size_t>(PutUnitsCallLine(expected, runningNumber.Value(), record, cents) - expected));
     std::string room(kKeptCallLineRoom, '?');
     const char* end = PutKeptCallLine(room.data(), runningNumber, call);
     EXPECT_EQ(std::string_view(room.data(), static_cast<std::size_t>(end - room.data())), want)
-        << runningNumber << " " << cents;
+        << runningNumber.Value() << " " << cents;
   };
+  RunningNumberColumn seven;
+  for (int i = 1; i < 7; ++i) seven.Next();
   for (const CallRecord& record : records) {
     SCOPED_TRACE(std::string(TextView(record.date)) + "|" + std::string(TextView(record.time)) + "|" +
                  std::string(TextView(record.number)));
-    check(7, record, 48);
+    check(seven, record, 48);
   }
   for (const std::int32_t units : counts) {
     for (const std::int32_t seconds : counts) {
       CallRecord record = Call("0612345678", units, seconds);
-      for (const std::int64_t cents : amounts) check(12, record, cents);
+      for (const std::int64_t cents : amounts) check(seven, record, cents);
     }
   }
-  for (const std::uint32_t runningNumber : runningNumbers) check(runningNumber, Call("0612", 1, 1), 48);
+  // Every amount near the short way's ends and around zero.
+  for (const std::int64_t from : {-1000100, -1100, 998900}) {
+    for (std::int64_t cents = from; cents <= from + 2200; ++cents) check(seven, Call("0612", 1, 1), cents);
+  }
+}
+
+// The running number's column, counted up in place, shows what PutInt
+// shows, past every carry into a new digit.
+TEST(ReportTextLinesTest, RunningNumberColumnCountsUp) {
+  RunningNumberColumn column;
+  for (std::uint32_t n = 1; n <= 1000100; ++n) {
+    char expected[kMaxIntText];
+    const std::string_view want(expected, static_cast<std::size_t>(PutInt(expected, n, 4) - expected));
+    ASSERT_EQ(column.Value(), n);
+    ASSERT_EQ(column.Text(), want);
+    char room[16];
+    ASSERT_EQ(std::string_view(room, static_cast<std::size_t>(column.Put(room) - room)), want);
+    column.Next();
+  }
 }
 
 }  // namespace

@@ -64,8 +64,8 @@ class TextLines : public StatementSink<TextLines> {
   }
   // A kept call's line; one whose texts are printable ASCII shows as it
   // stands and is written in the block itself.
-  void KeptCallLine(std::uint32_t runningNumber, const KeptCall& call) {
-    if (legacy_ || !call.Printable()) return UnitsCallLine(runningNumber, call.Record(), call.Cents());
+  void KeptCallLine(const RunningNumberColumn& runningNumber, const KeptCall& call) {
+    if (legacy_ || !call.Printable()) return UnitsCallLine(runningNumber.Value(), call.Record(), call.Cents());
     char* p = PutKeptCallLine(rows_.Room(kKeptCallLineRoom + 1), runningNumber, call);
     *p++ = '\n';
     rows_.Add(p);
@@ -182,17 +182,17 @@ class TextWriter : public ReportWriter {
     lines_.Line(kDoubleRule);
     lines_.ColumnHeader(kUnitsListingHeader);
     lines_.Line(kSingleRule);
-    std::uint32_t runningNumber = 1;
+    RunningNumberColumn runningNumber;
     for (const KeptCall& call : calls_[slot]) {
       lines_.KeptCallLine(runningNumber, call);
       // The party called, under the number, within the line's width.
-      if (const char* party = parties_[slot].At(runningNumber - 1)) {
+      if (const char* party = parties_[slot].At(runningNumber.Value() - 1)) {
         lines_.LineWith([&](std::string& line) {
           line.assign(kListingNumberColumn, ' ');
           line += FittedCp850(party, kTextLineWidth - kListingNumberColumn);
         });
       }
-      ++runningNumber;
+      runningNumber.Next();
     }
     lines_.Line(kSingleRule);
     lines_.LineWith([&](std::string& line) { AppendUnitsListingTotal(line, tallies_[slot]); });
