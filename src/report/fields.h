@@ -78,7 +78,7 @@ inline void Store8(char* out, std::uint64_t word) {
 }
 
 // `v` (below 10000) as four digits.
-inline char* PutFour(char* out, unsigned v) {
+[[gnu::always_inline]] inline char* PutFour(char* out, unsigned v) {
   const unsigned high = v / 100;
   PutTwoDigits(out, high);
   return PutTwoDigits(out + 2, v - high * 100);
@@ -99,7 +99,11 @@ char* PutIsoDay(char* out, int day);
 /// 10^8); needs kMaxIntText chars.
 [[gnu::always_inline]] inline char* PutWhole(char* out, std::int64_t value) {
   if (value >= 0 && value < 10000) return report_fields_detail::PutUpTo4(out, static_cast<unsigned>(value));
-  return report_fields_detail::PutWholeLong(out, value);
+  if (value < 0 || value >= 100000000) return report_fields_detail::PutWholeLong(out, value);
+  // Line numbers and such: the first four digits or fewer, then four.
+  const auto v = static_cast<unsigned>(value);
+  const unsigned high = v / 10000;
+  return report_fields_detail::PutFour(report_fields_detail::PutUpTo4(out, high), v - high * 10000);
 }
 
 /// PutCents(out, cents), the short way for the amounts of calls (below
