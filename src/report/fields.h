@@ -42,8 +42,9 @@ template <std::size_t N>
   if (size >= 8) {
     // The first eight and the last eight bytes, and any between.
     std::uint64_t found = outside(Load8(bytes)) | outside(Load8(bytes + size - 8));
-    if (N > 16)
+    if constexpr (N > 16) {
       for (std::size_t i = 8; i + 8 < size; i += 8) found |= outside(Load8(bytes + i));
+    }
     return found == 0;
   }
   // Bytes behind the text are whatever the record left there: taken as
@@ -84,6 +85,7 @@ inline void Store8(char* out, std::uint64_t word) {
   return PutTwoDigits(out + 2, v - high * 100);
 }
 
+// PutInt(out, value, 0) and PutCents, out of line: the rare long ways.
 char* PutWholeLong(char* out, std::int64_t value);
 char* PutCentsLong(char* out, std::int64_t cents);
 
@@ -107,7 +109,7 @@ char* PutIsoDay(char* out, int day);
 }
 
 /// PutCents(out, cents), the short way for the amounts of calls (below
-/// 10^6 in magnitude); needs kMaxCentsText chars.
+/// 10000.00 in magnitude); needs kMaxCentsText chars.
 inline char* PutAmount(char* out, std::int64_t cents) {
   if (cents <= -1000000 || cents >= 1000000) return report_fields_detail::PutCentsLong(out, cents);
   if (cents < 0) *out++ = '-';
