@@ -292,18 +292,93 @@ inline bool IsClockTime(std::uint64_t digits) {
 }
 
 // Seconds of ClockDigits that IsClockTime: each pair of digits as one
-// number in its first byte, then the three numbers.
+// number in its first byte, then hours * 60 + minutes in one product (the
+// other terms fall outside its bits 24 to 36), then the seconds added.
 inline std::int32_t ClockSeconds(std::uint64_t digits) {
   const std::uint64_t pairs = digits * 10 + (digits >> 8);  // no byte exceeds 99
-  return static_cast<std::int32_t>((pairs & 0xFF) * 3600 + (pairs >> 24 & 0xFF) * 60 +
-                                   (pairs >> 48 & 0xFF));
+  const std::uint64_t kept = pairs & 0x00FF'0000'FF00'00FF;  // hours, minutes, seconds
+  const std::uint64_t minutes = (kept * ((60 << 24) | 1)) >> 24 & 0x1FFF;
+  return static_cast<std::int32_t>(minutes * 60 + (kept >> 48));
 }
 
-// d,dd read as one word, as IsClockTime tests its digits.
-inline bool IsDigitCommaDigitDigit(std::uint32_t word) {
-  return (word & 0xF0F0'FFF0) == WordOf("0,00") &&
-         ((word + 0x0606'0006) & 0xF0F0'00F0) == (WordOf("0,00") & 0xF0F0'00F0);
+// The cents of d,dd less "0,00" as one word, bytes d, 0, d', d'': times
+// 0x0A01 gives 10d in byte 1 and 10d' + d'' in byte 3 (no byte above 99);
+// those two times 0x000A0001 give the cents in the upper half.
+inline std::uint32_t CentsOf(std::uint32_t t) {
+  const std::uint32_t tens = (t * 0x0A01) >> 8 & 0x00FF'00FF;
+  return (tens * 0x000A'0001) >> 16;
 }
+
+// The cost d,dd read as one word less the bytes of "0,00": true when those
+// were digits, a comma and digits, with the cost in cents in `cents`. A
+// digit's byte is then below 10 and the comma's 0, so adding 0x76 (0x7F for
+// the comma) leaves bit 7 clear in each, which a larger byte sets, as does
+// a byte that went below 0 (and made the next one lower).
+inline bool DigitCommaDigitDigit(std::uint32_t word, std::uint32_t& cents) {
+  const std::uint32_t t = word - static_cast<std::uint32_t>(WordOf("0,00"));
+  if (((t | (t + 0x7676'7F76)) & 0x8080'8080) != 0) return false;
+  cents = CentsOf(t);
+  return true;
+}
+
+// " Einheiten, d,dd" at `word` (16 bytes), the cost in cents in `cents`.
+#if defined(__SSE2__)
+inline bool IsUsualUnitsWordAndCost(const char* word, std::uint32_t& cents) {
+  // As in IsUsualTail: less the pattern, each byte at most its limit.
+  alignas(16) static constexpr char kPattern[16] = {' ', 'E', 'i', 'n', 'h', 'e', 'i', 't',
+                                                    'e', 'n', ',', ' ', '0', ',', '0', '0'};
+  alignas(16) static constexpr char kLimits[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 0, 9, 9};
+  const __m128i limits = _mm_load_si128(reinterpret_cast<const __m128i*>(kLimits));
+  const __m128i less = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(word)),
+                                    _mm_load_si128(reinterpret_cast<const __m128i*>(kPattern)));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(less, limits), limits)) != 0xFFFF)
+    return false;
+  cents = CentsOf(static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(less, 12))));
+  return true;
+}
+#else
+inline bool IsUsualUnitsWordAndCost(const char* word, std::uint32_t& cents) {
+  return Load8(word) == WordOf(" Einheit") && Load4(word + 8) == WordOf("en, ") &&
+         DigitCommaDigitDigit(Load4(word + 12), cents);
+}
+#endif
+
+// "Dauer hh:mm:ss Gesprächsende" at `tail` (28 bytes) with digits for h, m
+// and s; `digits` then holds ClockDigits of its clock.
+constexpr std::string_view kUsualEnd = " Gespr\x84" "chsende";
+#if defined(__SSE2__)
+inline bool IsUsualTail(const char* tail, std::uint64_t& digits) {
+  // Less the bytes of "Dauer 00:00:00 G", each byte is at most its limit: 9
+  // for a digit, 0 for the others. A byte below its pattern wraps to a
+  // large one.
+  alignas(16) static constexpr char kFront[16] = {'D', 'a', 'u', 'e', 'r', ' ', '0', '0',
+                                                  ':', '0', '0', ':', '0', '0', ' ', 'G'};
+  alignas(16) static constexpr char kLimits[16] = {0, 0, 0, 0, 0, 0, 9, 9, 0, 9, 9, 0, 9, 9, 0, 0};
+  // The last 16 bytes, "ss Gesprächsende", the seconds tested in front.
+  alignas(16) static constexpr char kBack[16] = {'0', '0', ' ', 'G', 'e', 's', 'p', 'r',
+                                                 '\x84', 'c', 'h', 's', 'e', 'n', 'd', 'e'};
+  const __m128i limits = _mm_load_si128(reinterpret_cast<const __m128i*>(kLimits));
+  const __m128i front = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tail)),
+                                     _mm_load_si128(reinterpret_cast<const __m128i*>(kFront)));
+  const auto frontOk = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(front, limits), limits)));
+  const auto backOk = static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tail + 12)),
+                     _mm_load_si128(reinterpret_cast<const __m128i*>(kBack)))));
+  if ((frontOk & (backOk | 3)) != 0xFFFF) return false;
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(&digits), _mm_srli_si128(front, 6));
+  return true;
+}
+#else
+inline bool IsUsualTail(const char* tail, std::uint64_t& digits) {
+  if ((Load8(tail) & 0xFFFF'FFFF'FFFF) != WordOf("Dauer ") ||
+      Load8(tail + 14) != WordOf(kUsualEnd.substr(0, 8)) ||
+      Load8(tail + 20) != WordOf(kUsualEnd.substr(6)))
+    return false;
+  digits = ClockDigits(Load8(tail + 6));
+  return IsClockTime(digits);
+}
+#endif
 
 #if defined(__SSE2__)
 // The first "'" in [p, limit), or limit; the 16 bytes in front of limit lie
@@ -359,7 +434,7 @@ bool ParseUsualCallFields(std::string_view line, std::uint8_t device, CallRecord
 #if FLT_EVAL_METHOD == 0
   if constexpr (std::endian::native != std::endian::little) return false;
   constexpr std::string_view kKeine = "keine Einheiten, Dauer ";
-  constexpr std::string_view kEnd = " Gespr\x84" "chsende";
+  constexpr std::string_view kEnd = kUsualEnd;
   // "Dauer hh:mm:ss Gesprächsende"
   constexpr std::ptrdiff_t kTail = 6 + 8 + kEnd.size();
   // The shortest usual line is longer; this keeps every load below inside it.
@@ -368,31 +443,51 @@ bool ParseUsualCallFields(std::string_view line, std::uint8_t device, CallRecord
   const char* const d = line.data();
   const char* const end = d + line.size();
   const char* const dauer = end - kTail;
-  if ((Load8(dauer) & 0xFFFF'FFFF'FFFF) != WordOf("Dauer ") ||
-      Load8(end - 14) != WordOf(kEnd.substr(0, 8)) || Load8(end - 8) != WordOf(kEnd.substr(6)))
-    return false;
-  const std::uint64_t length = ClockDigits(Load8(dauer + 6));
-  if (!IsClockTime(length)) return false;
+  std::uint64_t length = 0;
+  if (!IsUsualTail(dauer, length)) return false;
 
   // 'name' 'number', as TakeDeviceName and TakeNumber take them. The quotes
   // in the 32 bytes from the name's start mostly hold both ends; none stands
   // in the end tested above, so every one found lies in front of it.
   const char* const name = d + 24;
   std::uint64_t quotes = QuoteBits32(name);
-  const char* const nameEnd =
-      quotes != 0 ? name + std::countr_zero(quotes) : FindQuote(name + 32, dauer);
-  if (nameEnd == dauer || Load2(nameEnd + 1) != WordOf(" '")) return false;
+  const char* nameEnd = nullptr;
+  if (quotes != 0) [[likely]] {
+    nameEnd = name + static_cast<unsigned>(std::countr_zero(quotes));
+  } else {
+    nameEnd = FindQuote(name + 32, dauer);
+    if (nameEnd == dauer) return false;
+  }
+  if (Load2(nameEnd + 1) != WordOf(" '")) return false;
   const char* const number = nameEnd + 3;
-  const auto fromName = static_cast<std::size_t>(number - name);
-  quotes = fromName < 32 ? quotes >> fromName : 0;
-  const char* const numberEnd = quotes != 0 ? number + std::countr_zero(quotes)
-                                            : FindQuote(std::max(number, name + 32), dauer);
-  if (numberEnd == dauer || Load2(numberEnd + 1) != WordOf(", ")) return false;
+  // Less the name's end and the number's opening quote (when among them):
+  // the lowest quote left ends the number.
+  quotes &= quotes - 1;
+  quotes &= quotes - 1;
+  const char* numberEnd = nullptr;
+  if (quotes != 0) [[likely]] {
+    numberEnd = name + static_cast<unsigned>(std::countr_zero(quotes));
+  } else {
+    numberEnd = FindQuote(std::max(number, name + 32), dauer);
+    if (numberEnd == dauer) return false;
+  }
+  if (Load2(numberEnd + 1) != WordOf(", ")) return false;
   const char* const units = numberEnd + 3;
 
   double cost = 0.0;
   std::uint32_t unitCount = 0;  // wraps as IntegerFromText does
-  if (*units == 'k') {
+  const char* const costEnd = dauer - 2;
+  // "u Einheiten, d,dd, " with one or two digits of units, as nearly every
+  // call; its units are the number of their digits.
+  const bool twoDigits = IsDigit(units[1]);
+  const char* const word = units + 1 + (twoDigits ? 1 : 0);
+  std::uint32_t cents = 0;
+  if (word + 16 == costEnd && IsDigit(units[0]) && Load2(costEnd) == WordOf(", ") &&
+      IsUsualUnitsWordAndCost(word, cents)) {
+    unitCount = twoDigits ? DigitOf(units[0]) * 10 + DigitOf(units[1]) : DigitOf(units[0]);
+    // As RealFromText: both numbers exact doubles, one rounding.
+    cost = static_cast<double>(cents) / 100;
+  } else if (*units == 'k') {
     // No units, no cost; the length behind the first "Dauer" is the one at the end.
     if (end - units != static_cast<std::ptrdiff_t>(kKeine.size() + 8 + kEnd.size()) ||
         !SameBytes(units, kKeine))
@@ -415,16 +510,12 @@ bool ParseUsualCallFields(std::string_view line, std::uint8_t device, CallRecord
       ++p;
     }
     // The cost: digits "," digits, then ", " in front of "Dauer".
-    const char* const costEnd = dauer - 2;
     const auto costSize = static_cast<std::size_t>(costEnd - p);
     if (Load2(costEnd) != WordOf(", ") || costSize < 3 || costSize > kCostTextCapacity)
       return false;
     std::uint32_t whole;  // the digits as one number: at most 8 of them
     std::size_t fractionDigits;
-    const std::uint32_t four = Load4(p);
-    if (costSize == 4 && IsDigitCommaDigitDigit(four)) {
-      // The most common cost, below ten marks, in one word.
-      whole = (four & 0xF) * 100 + (four >> 16 & 0xF) * 10 + (four >> 24 & 0xF);
+    if (costSize == 4 && DigitCommaDigitDigit(Load4(p), whole)) {
       fractionDigits = 2;
     } else {
       if (!IsDigit(*p)) return false;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -345,6 +346,66 @@ TEST(ParseCallFieldsTest, ShortWayEqualsFieldSteps) {
     EXPECT_EQ(quick.units, steps.units);
     EXPECT_EQ(quick.next, nullptr);
   }
+}
+
+// The short way against the field steps on generated lines: names and
+// numbers of every length about the 32 bytes searched at once, units of one
+// to three digits, costs of every shape near the usual one, and each such
+// line cut at every length and with each byte in turn replaced by bytes
+// that mean something to the fields.
+TEST(ParseCallFieldsTest, ShortWayEqualsFieldStepsOnGeneratedLines) {
+  const std::string tail = " " + std::string(kMarker);
+  std::vector<std::string> lines;
+  for (std::size_t nameSize = 0; nameSize <= 34; ++nameSize) {
+    for (std::size_t numberSize : {0u, 1u, 8u, 16u, 17u, 25u}) {
+      lines.push_back(kHead + "'" + std::string(nameSize, 'N') + "' '" +
+                      std::string(numberSize, '7') + "', 3 Einheiten, 0,36, Dauer 00:02:15" + tail);
+    }
+  }
+  const char* const unitsAndCosts[] = {
+      "1 Einheiten, 0,12", "12 Einheiten, 9,99", "123 Einheiten, 0,12", "0 Einheiten, 0,00",
+      "99 Einheiten, 1,5", "7 Einheiten, 12,34", "7 Einheiten, 0,123", "7 Einheiten, 0,1x",
+      "7 Einheiten, x,12", "7 Einheiten, 0.12", "7 Einheiten, 0,12,", "7 Einheit, 0,12",
+      "7 Einheiten,  0,12", "7  Einheiten, 0,12", "7 einheiten, 0,12", "07 Einheiten, 0,12",
+      "1 Einheiten, 0,12, 0,12", "keine Einheiten", "1 Ekeine, 0,12", "1 Einheiten, :,00",
+      "1 Einheiten, 0,:0", "1 Einheiten, /,00", "1 Einheiten, 0,0/", "1 Einheiten, 0;00",
+  };
+  for (const char* unitsAndCost : unitsAndCosts) {
+    lines.push_back(kHead + "'Telefon Flur' '0123456789', " + unitsAndCost +
+                    ", Dauer 01:02:03" + tail);
+  }
+  const std::size_t whole = lines.size();
+  const char odd[] = {'\'', ',', ' ', 'k', '0', '9', ':', '/', 'D', '\x84', '\xff', '\0'};
+  for (std::size_t i = 0; i < whole; i += 7) {
+    const std::string line = lines[i];
+    for (std::size_t size = 0; size < line.size(); ++size) lines.push_back(line.substr(0, size));
+    for (std::size_t at = 0; at < line.size(); ++at) {
+      for (const char c : odd) {
+        std::string changed = line;
+        changed[at] = c;
+        lines.push_back(changed);
+      }
+    }
+  }
+  int usual = 0;
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    CallRecord quick, steps;
+    ParseCallFields(line, 25, quick);
+    ParseCallFieldsStepwise(line, 25, steps);
+    ASSERT_EQ(TextView(quick.date), TextView(steps.date));
+    ASSERT_EQ(TextView(quick.time), TextView(steps.time));
+    ASSERT_EQ(TextView(quick.deviceName), TextView(steps.deviceName));
+    ASSERT_EQ(TextView(quick.number), TextView(steps.number));
+    ASSERT_EQ(std::memcmp(&quick.cost, &steps.cost, sizeof quick.cost), 0)
+        << quick.cost << " " << steps.cost;
+    ASSERT_EQ(quick.duration, steps.duration);
+    ASSERT_EQ(quick.units, steps.units);
+    ASSERT_EQ(quick.device, steps.device);
+    ASSERT_EQ(quick.next, nullptr);
+    if (quick.cost != 0) ++usual;
+  }
+  EXPECT_GT(usual, 1000);
 }
 
 // A record may come with its fields unset: parsing must write every byte of

@@ -150,7 +150,8 @@ TEST(UsualCallLineTest, EqualsTheLineOrLeavesTheCall) {
   };
   for (const auto& c : cases) {
     const std::string line = UsualCallLine(RunningNumberAt(c.runningNumber), c.call);
-    if (c.usual) {
+    // Without word writes every call takes the other way.
+    if (c.usual && kWordWrites) {
       EXPECT_EQ(line, ListingCallLine(c.runningNumber, c.call)) << c.runningNumber;
     } else {
       EXPECT_EQ(line, "(other way)") << c.runningNumber;
@@ -181,10 +182,13 @@ TEST(UsualCallLineTest, EveryRunningNumberAndManyFields) {
       ++usual;
       ASSERT_EQ(line, ListingCallLine(value, call)) << value;
     } else {
-      ASSERT_TRUE(value >= 100000 || call.duration >= 360000) << value << " " << cost;
+      ASSERT_TRUE(!kWordWrites || value >= 100000 || call.duration >= 360000)
+          << value << " " << cost;
     }
   }
-  EXPECT_GT(usual, 80000);
+  if (kWordWrites) {
+    EXPECT_GT(usual, 80000);
+  }
 }
 
 TEST(ListingTotalLineTest, CostStaysInItsColumnWhateverTheCount) {
