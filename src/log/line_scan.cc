@@ -55,38 +55,25 @@ template <typename Marks>
   const std::size_t lineStart = cursor.least - 6;
   std::size_t base = cursor.base;
   std::uint64_t bits = cursor.bits;
-  std::size_t next;
-  // A call-end line as the log writes it, ended by its marker and CR LF:
-  // its first mark is the marker's, and the marker holds no CR or LF, so
-  // the line is cut without looking at the marks behind.
-  if (end >= lineStart + kMarkerUmlaut && end + 8 - lineStart < maxLength && end + 8 < base + 64 &&
-      Load8(data + end - kMarkerUmlaut) == kMarkerHead && Load8(data + end) == kMarkerTail &&
-      Load2(data + end + 8) == kCrLf) {
-    end += 8;
-    next = end + 2;
-    // The marks behind its LF; a LF in the next word is taken with its CR
-    // by the passing, as behind any line.
-    bits = next - base < 64 ? bits & (~std::uint64_t{0} << (next - base)) : 0;
-  } else {
-    while (data[end] != '\r' && data[end] != '\n') {
-      bits &= bits - 1;
-      while (bits == 0) {
-        base += 64;
-        if (base >= limit) {
-          batch.clearTo = limit;
-          return false;
-        }
-        bits = marks.Word(data + base);
+  while (data[end] != '\r' && data[end] != '\n') {
+    bits &= bits - 1;
+    while (bits == 0) {
+      base += 64;
+      if (base >= limit) {
+        batch.clearTo = limit;
+        return false;
       }
-      end = base + static_cast<unsigned>(__builtin_ctzll(bits));
+      bits = marks.Word(data + base);
     }
-    if (end - lineStart >= maxLength) {  // CutLine cuts it at maxLength
-      batch.clearTo = end;
-      return false;
-    }
-    next = end + 1 + (data[end + 1] == '\n' && (lfPairs || data[end] == '\r') ? 1u : 0u);
-    bits &= bits - 1;  // its end; a LF taken with it is passed as the next mark
+    end = base + static_cast<unsigned>(__builtin_ctzll(bits));
   }
+  if (end - lineStart >= maxLength) {  // CutLine cuts it at maxLength
+    batch.clearTo = end;
+    return false;
+  }
+  const std::size_t next =
+      end + 1 + (data[end + 1] == '\n' && (lfPairs || data[end] == '\r') ? 1u : 0u);
+  bits &= bits - 1;  // its end; a LF taken with it is passed as the next mark
   batch.lines[batch.size++] = {lineStart, end - lineStart, next - lineStart, cursor.passed};
   cursor = {base, bits, next + 6, 0};
   if (batch.size == ScanBatch::kCapacity) {
@@ -150,6 +137,26 @@ template <typename Marks>
       ++passed;
       bits &= bits - 1;
       continue;
+    }
+    // A call-end line as the log writes it, ended by its marker and CR LF:
+    // its first mark is the marker's, and the marker holds no CR or LF, so
+    // the line is cut without looking at the marks behind. Its CR must lie
+    // in this word: one left for the next would be taken for a line's end.
+    if (end + 1 >= least && end + 8 - (least - 6) < maxLength && end + 8 - base < 64 &&
+        Load8(data + end - kMarkerUmlaut) == kMarkerHead && Load8(data + end) == kMarkerTail &&
+        Load2(data + end + 8) == kCrLf) {
+      const std::size_t next = end + 10;
+      batch.lines[batch.size++] = {least - 6, next - 2 - (least - 6), next - (least - 6), passed};
+      passed = 0;
+      least = next + 6;
+      if (batch.size == ScanBatch::kCapacity) {
+        batch.clearTo = next;
+        break;
+      }
+      // The marks behind its LF; a LF in the next word is taken as above.
+      bits = next - base < 64 ? bits & (~std::uint64_t{0} << (next - base)) : 0;
+      if (bits != 0) continue;
+      goto nextWord;
     }
     // A line for the reader (too short, not well formed, to be cut, or with
     // a possible marker or another control byte).
