@@ -94,6 +94,10 @@ template <typename Marks>
   batch.passedBehind = 0;
   batch.stop = batch.clearTo = start;
   if (start >= limit) return;
+  // Lines are cut out of the loop with marks of 16-byte vectors at most: a
+  // function using the 32-byte ones would clear their upper halves on
+  // return, which the Windows build takes to be kept across the call.
+  const typename Marks::Narrow narrow{};
   std::size_t passed = 0;
   std::size_t base = start & ~std::size_t{63};  // byte of the word's bit 0
   std::uint64_t bits = marks.Word(data + base) & (~std::uint64_t{0} << (start % 64));
@@ -161,7 +165,7 @@ template <typename Marks>
     // A line for the reader (too short, not well formed, to be cut, or with
     // a possible marker or another control byte).
     Cursor cursor{base, bits, least, passed};
-    const bool goOn = CutForReader(marks, data, limit, maxLength, lfPairs, end, cursor, batch);
+    const bool goOn = CutForReader(narrow, data, limit, maxLength, lfPairs, end, cursor, batch);
     base = cursor.base;
     bits = cursor.bits;
     least = cursor.least;
@@ -177,6 +181,7 @@ stop:
 // Portable: byte by byte, for CPUs without a vector path here.
 template <bool kUtf8>
 struct PlainMarks {
+  using Narrow = PlainMarks;
   std::uint64_t Word(const char* p) const {
     const unsigned char* const u = reinterpret_cast<const unsigned char*>(p);
     std::uint64_t m = 0;
@@ -191,7 +196,8 @@ struct PlainMarks {
 template <bool kUtf8>
 void SkipPlain(const char* data, std::size_t size, std::size_t start, std::size_t maxLength,
                ScanBatch& batch, bool lfPairs) {
-  SkipWith(PlainMarks<kUtf8>{}, data, size, start, maxLength, batch, lfPairs);
+  const PlainMarks<kUtf8> marks;
+  SkipWith(marks, data, size, start, maxLength, batch, lfPairs);
 }
 
 #if defined(KOSTBUCH_SCAN_X86)
@@ -201,6 +207,7 @@ void SkipPlain(const char* data, std::size_t size, std::size_t start, std::size_
 
 template <bool kUtf8>
 struct Sse2Marks {
+  using Narrow = Sse2Marks;
   __attribute__((target("sse2"))) Sse2Marks()
       : cr(_mm_set1_epi8('\r')),
         case20(_mm_set1_epi8(0x20)),
@@ -238,13 +245,13 @@ __attribute__((target("sse2"))) void SkipSse2(const char* data, std::size_t size
 
 template <bool kUtf8>
 struct Avx2Marks {
+  using Narrow = Sse2Marks<kUtf8>;
   __attribute__((target("avx2"))) Avx2Marks()
       : cr(_mm256_set1_epi8('\r')),
         case20(_mm256_set1_epi8(0x20)),
         umlaut(_mm256_set1_epi8(static_cast<char>(kUtf8 ? 0xA4 : 0x84))),
         n(_mm256_set1_epi8('n')) {
-    // Hidden from the compiler, the constant bytes stay in registers for
-    // the whole loop instead of being made again at each word.
+    // As in Sse2Marks.
     asm("" : "+x"(cr), "+x"(case20), "+x"(umlaut), "+x"(n));
   }
   // The marks of 32 bytes.
