@@ -14,12 +14,75 @@ namespace {
 
 constexpr std::uint16_t kCrLf = '\r' | '\n' << 8;
 
+// The call-end marker's first eight bytes and its last eight, as Load8
+// reads them.
+constexpr std::uint64_t WordOf(std::string_view text) {
+  std::uint64_t word = 0;
+  for (std::size_t i = text.size(); i-- > 0;)
+    word = word << 8 | static_cast<unsigned char>(text[i]);
+  return word;
+}
+constexpr std::uint64_t kMarkerHead = WordOf(kCallEndMarker.substr(0, 8));
+constexpr std::uint64_t kMarkerTail = WordOf(kCallEndMarker.substr(kMarkerUmlaut, 8));
+static_assert(kCallEndMarker.size() == kMarkerUmlaut + 8);
+
 // The loop of every path. Bit i of a word's marks is set when byte i of the
 // word is at most CR, or is 0x84 with "n" five bytes behind it (as in
 // "Gesprächsende"), or with kUtf8 0x84 or 0xA4 (the marker's UTF-8, taken
 // with the other by one OR with 0x20): Marks::Word gives them for the 64
 // bytes at p, reading kScanOverhang bytes behind. A plain line's end is its
 // first mark.
+// Where a passing stands: the word at `base` with its marks not yet taken,
+// the line that begins at least - 6, and the plain lines passed since the
+// last line cut.
+struct Cursor {
+  std::size_t base;
+  std::uint64_t bits;
+  std::size_t least;
+  std::size_t passed;
+};
+
+// The line at cursor.least - 6, whose first mark is at `end`, for the
+// reader: cut into the batch when its end, the first CR or LF among the
+// marks from there, is in the words below `limit` and within maxLength,
+// and the cursor moved behind it. False when the passing stops: before the
+// line, or behind it with the batch full. Out of the passing's loop, which
+// then keeps its registers for the plain lines.
+template <typename Marks>
+[[gnu::noinline]] bool CutForReader(const Marks& marks, const char* data, std::size_t limit,
+                                    std::size_t maxLength, bool lfPairs, std::size_t end,
+                                    Cursor& cursor, ScanBatch& batch) {
+  const std::size_t lineStart = cursor.least - 6;
+  std::size_t base = cursor.base;
+  std::uint64_t bits = cursor.bits;
+  while (data[end] != '\r' && data[end] != '\n') {
+    bits &= bits - 1;
+    while (bits == 0) {
+      base += 64;
+      if (base >= limit) {
+        batch.clearTo = limit;
+        return false;
+      }
+      bits = marks.Word(data + base);
+    }
+    end = base + static_cast<unsigned>(__builtin_ctzll(bits));
+  }
+  if (end - lineStart >= maxLength) {  // CutLine cuts it at maxLength
+    batch.clearTo = end;
+    return false;
+  }
+  const std::size_t next =
+      end + 1 + (data[end + 1] == '\n' && (lfPairs || data[end] == '\r') ? 1u : 0u);
+  bits &= bits - 1;  // its end; a LF taken with it is passed as the next mark
+  batch.lines[batch.size++] = {lineStart, end - lineStart, next - lineStart, cursor.passed};
+  cursor = {base, bits, next + 6, 0};
+  if (batch.size == ScanBatch::kCapacity) {
+    batch.clearTo = next;
+    return false;
+  }
+  return true;
+}
+
 template <typename Marks>
 [[gnu::always_inline]] inline void SkipWith(const Marks& marks, const char* data, std::size_t size,
                                             std::size_t start, std::size_t maxLength,
@@ -37,11 +100,6 @@ template <typename Marks>
   // The loop keeps the line's start as `least`, the least end a well-formed
   // line can have: start + 6. Its length test is then one subtraction.
   std::size_t least = start + 6;
-  std::size_t end;
-  // Set while the marks are searched for the end of a line to be cut, which
-  // begins at lineStart; the words are read in one place for both searches.
-  bool seeking = false;
-  std::size_t lineStart = 0;
   for (;;) {
     if (bits == 0) {
     nextWord:
@@ -53,11 +111,9 @@ template <typename Marks>
         }
         bits = marks.Word(data + base);
       } while (bits == 0);
-      if (seeking) [[unlikely]]
-        goto seek;
     }
     // bits is not 0 here: the count needs no test for it.
-    end = base + static_cast<unsigned>(__builtin_ctzll(bits));
+    const std::size_t end = base + static_cast<unsigned>(__builtin_ctzll(bits));
     // 6 <= length < maxLength in one unsigned compare; the words leave
     // bytes behind them, so end + 1 is in the data.
     if (end - least < span && data[least - 4] == '.' && data[least - 1] == '.' &&
@@ -82,33 +138,35 @@ template <typename Marks>
       bits &= bits - 1;
       continue;
     }
+    // A call-end line as the log writes it, ended by its marker and CR LF:
+    // its first mark is the marker's, and the marker holds no CR or LF, so
+    // the line is cut without looking at the marks behind. Its CR must lie
+    // in this word: one left for the next would be taken for a line's end.
+    if (end + 1 >= least && end + 8 - (least - 6) < maxLength && end + 8 - base < 64 &&
+        Load8(data + end - kMarkerUmlaut) == kMarkerHead && Load8(data + end) == kMarkerTail &&
+        Load2(data + end + 8) == kCrLf) {
+      const std::size_t next = end + 10;
+      batch.lines[batch.size++] = {least - 6, next - 2 - (least - 6), next - (least - 6), passed};
+      passed = 0;
+      least = next + 6;
+      if (batch.size == ScanBatch::kCapacity) {
+        batch.clearTo = next;
+        break;
+      }
+      // The marks behind its LF; a LF in the next word is taken as above.
+      bits = next - base < 64 ? bits & (~std::uint64_t{0} << (next - base)) : 0;
+      if (bits != 0) continue;
+      goto nextWord;
+    }
     // A line for the reader (too short, not well formed, to be cut, or with
-    // a possible marker or another control byte): cut here when its end, the
-    // first CR or LF among the marks from its first one, is in the words.
-    lineStart = least - 6;
-    seeking = true;
-    while (data[end] != '\r' && data[end] != '\n') {
-      bits &= bits - 1;
-      if (bits == 0) goto nextWord;
-    seek:
-      end = base + static_cast<unsigned>(__builtin_ctzll(bits));
-    }
-    seeking = false;
-    if (end - lineStart >= maxLength) {  // CutLine cuts it at maxLength
-      batch.clearTo = end;
-      goto stop;
-    }
-    const std::size_t next =
-        end + 1 + (data[end + 1] == '\n' && (lfPairs || data[end] == '\r') ? 1u : 0u);
-    batch.lines[batch.size++] = {lineStart, end - lineStart, next - lineStart, passed};
-    passed = 0;
-    least = next + 6;
-    if (batch.size == ScanBatch::kCapacity) {
-      batch.clearTo = next;
-      break;
-    }
-    // Its end's mark; a LF taken with it is passed as the next mark.
-    bits &= bits - 1;
+    // a possible marker or another control byte).
+    Cursor cursor{base, bits, least, passed};
+    const bool goOn = CutForReader(marks, data, limit, maxLength, lfPairs, end, cursor, batch);
+    base = cursor.base;
+    bits = cursor.bits;
+    least = cursor.least;
+    passed = cursor.passed;
+    if (!goOn) break;
   }
 stop:
   batch.passedBehind = passed;

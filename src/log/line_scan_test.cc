@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -172,7 +173,9 @@ TEST(SkipPlainLinesTest, EveryPathPassesTheLinesOfTheRule) {
   for (int round = 0; round < 400; ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
     const std::string data = LogLike(random, random() % 2500);
-    CheckEveryStart(data, round % 3 == 0 ? 64 : kMaxLineLength);
+    CheckEveryStart(data, round % 3 == 0   ? 64
+                          : round % 3 == 1 ? kMaxLineLength
+                                           : std::numeric_limits<std::size_t>::max());
   }
 }
 
@@ -186,6 +189,21 @@ TEST(SkipPlainLinesTest, LinesOfEveryLengthAroundTheWords) {
     std::string data;
     while (data.size() < 4000) data += line + "\r\n";
     CheckEveryStart(data, kMaxLineLength);
+  }
+}
+
+TEST(SkipPlainLinesTest, CallEndLinesOfEveryLengthAroundTheWords) {
+  // Call-end lines as the log writes them, between plain lines and one
+  // behind the other, put their marker, CR and LF on every byte of a word.
+  const std::string marker(kCallEndMarker);
+  for (std::size_t length = 9 + marker.size(); length < 200; length += 7) {
+    SCOPED_TRACE(length);
+    const std::string call = "15.03.95 " + std::string(length - 9 - marker.size(), 'y') + marker;
+    std::string data;
+    for (int i = 0; data.size() < 3000; ++i)
+      data += (i % 3 == 0 ? "15.03.95 plain\r\n" : "") + call + "\r\n";
+    CheckEveryStart(data, kMaxLineLength);
+    CheckEveryStart(data, std::numeric_limits<std::size_t>::max());
   }
 }
 
