@@ -27,6 +27,7 @@ void LogReader::Close() {
   buffer_.reset();
   capacity_ = begin_ = end_ = clearFrom_ = clearTo_ = 0;
   batched_ = false;
+  ready_ = nullptr;
   atEnd_ = false;
   lineNumber_ = 0;
   error_ = 0;
@@ -40,6 +41,7 @@ int LogReader::Refill() {
   end_ = unread;
   clearFrom_ = clearTo_ = 0;
   batched_ = false;  // its places were in the bytes moved
+  ready_ = nullptr;
   if (end_ == capacity_) {
     // Only a reader of whole lines gets here: one line fills the buffer.
     auto larger = std::make_unique_for_overwrite<char[]>(2 * capacity_);

@@ -112,10 +112,12 @@ class LogReader {
   std::size_t clearTo_ = 0;
   // The last passing's lines, handed out from batch_.lines[head_] on while
   // `batched_`: each one's plain lines in front counted by SkipPlainLines,
-  // then the line given by Next. A read of another kind drops the batch.
+  // which leaves it as `ready_`, then the line given by Next. A read of
+  // another kind drops the batch.
   ScanBatch batch_;
   std::size_t head_ = 0;
   bool batched_ = false;
+  const ScannedLine* ready_ = nullptr;
   std::int64_t lineNumber_ = 0;
   int error_ = 0;
 };
@@ -127,11 +129,12 @@ inline ReadStatus LogReader::AtEnd() {
 
 inline ReadStatus LogReader::Next(LogLine& line) {
   // The line the passing cut, once the plain lines in front are counted.
-  if (batched_ && head_ < batch_.size && batch_.lines[head_].start == begin_) [[likely]] {
-    const ScannedLine& cut = batch_.lines[head_++];
-    line.text = std::string_view(buffer_.get() + begin_, cut.length);
+  if (ready_ != nullptr) [[likely]] {
+    line.text = std::string_view(buffer_.get() + begin_, ready_->length);
     line.number = ++lineNumber_;
-    begin_ += cut.consumed;
+    begin_ += ready_->consumed;
+    ready_ = nullptr;
+    ++head_;
     return ReadStatus::kLine;
   }
   batched_ = false;
@@ -139,6 +142,7 @@ inline ReadStatus LogReader::Next(LogLine& line) {
 }
 
 inline std::size_t LogReader::SkipPlainLines() {
+  if (ready_ != nullptr) return 0;  // counted up to the line Next gives
   std::size_t passed = 0;
   for (;;) {
     if (!batched_) {
@@ -147,10 +151,9 @@ inline std::size_t LogReader::SkipPlainLines() {
       batched_ = true;
     }
     if (head_ < batch_.size) {
-      ScannedLine& next = batch_.lines[head_];
-      passed += next.passedBefore;
-      next.passedBefore = 0;
-      begin_ = next.start;
+      ready_ = &batch_.lines[head_];
+      passed += ready_->passedBefore;
+      begin_ = ready_->start;
       break;
     }
     // Behind the last line cut: the passing's own stop, where the next

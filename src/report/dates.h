@@ -56,8 +56,11 @@ inline int RealClock(const char* hhmmss, std::size_t size) {
   constexpr std::uint64_t kHighs = 0x8080808080808080u, kColons = 0x0000FF0000FF0000u;
   // A byte above 9 gets its high bit from adding 0x76.
   if (((left | (left + 0x7676767676767676u)) & kHighs) != 0 || (left & kColons) != 0) return -1;
-  const auto digit = [left](int i) { return static_cast<int>(left >> (8 * i) & 0xFF); };
-  const int h = digit(0) * 10 + digit(1), m = digit(3) * 10 + digit(4), s = digit(6) * 10 + digit(7);
+  // Each digit times ten plus the one behind it, in the first's byte: no
+  // byte exceeds 99, so none carries into the next.
+  const std::uint64_t pairs = left * 10 + (left >> 8);
+  const int h = static_cast<int>(pairs & 0xFF), m = static_cast<int>(pairs >> 24 & 0xFF),
+            s = static_cast<int>(pairs >> 48 & 0xFF);
   if (h >= 24 || m >= 60 || s >= 60) return -1;
   return h * 10000 + m * 100 + s;
 }

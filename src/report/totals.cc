@@ -6,22 +6,28 @@
 
 #include "statement/format.h"
 
+namespace {
+
+// Within a few units of the last place of a half: the half that a decimal
+// amount times a power of ten was meant to be. Relative to the amount, but
+// far below a half for the largest: a whole amount stays what it is.
+double HalfTolerance(double x) { return 1e-9 * std::clamp(std::fabs(x), 1.0, 1e8); }
+
+}  // namespace
+
 std::int64_t RoundHalfAway(double x) {
   // Below 2^52 the whole part and the rest are exact in a 64-bit integer
   // and a double: no library call for each amount.
   if (std::fabs(x) < 4503599627370496.0) {
+    // Away from zero from a rest of a half less the tolerance on: a rest
+    // within it of a half, or above it.
     const auto whole = static_cast<std::int64_t>(x);
-    const double rest = x - static_cast<double>(whole);
-    const double tolerance = 1e-9 * std::max(1.0, std::fabs(x));
-    if (std::fabs(std::fabs(rest) - 0.5) <= tolerance) return whole + (x < 0 ? -1 : 1);
-    return whole + (rest > 0.5 ? 1 : rest < -0.5 ? -1 : 0);
+    const double rest = std::fabs(x - static_cast<double>(whole));
+    return rest >= 0.5 - HalfTolerance(x) ? whole + (x < 0 ? -1 : 1) : whole;
   }
   const double whole = std::trunc(x);
   const double rest = std::fabs(x - whole);
-  // Within a few units of the last place of a half: the half that a
-  // decimal amount times a power of ten was meant to be.
-  const double tolerance = 1e-9 * std::max(1.0, std::fabs(x));
-  if (std::fabs(rest - 0.5) <= tolerance) return static_cast<std::int64_t>(whole + (x < 0 ? -1 : 1));
+  if (std::fabs(rest - 0.5) <= HalfTolerance(x)) return static_cast<std::int64_t>(whole + (x < 0 ? -1 : 1));
   return static_cast<std::int64_t>(std::round(x));
 }
 

@@ -21,6 +21,9 @@ TEST(ReportAmountsTest, RoundHalfAwayFromZero) {
       {-0.5, -1},      {-2.5, -3},      {14.4999999999999982236431605997495353221893310546875, 15},
       {14.49, 14},     {-14.4999999999999982, -15},     {123456789.5, 123456790},
       {12.50000000001, 13},             {12.4999, 12},   {-0.4, 0},
+      // Whole amounts of millions stay whole; their halves go up.
+      {5e8, 500000000},  {-5e8, -500000000},  {1e12, 1000000000000},  {999999999999.5, 1000000000000},
+      {123456789012.0, 123456789012},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
@@ -32,7 +35,7 @@ TEST(ReportAmountsTest, RoundHalfAwayFromZero) {
 std::int64_t RoundedByLibrary(double x) {
   const double whole = std::trunc(x);
   const double rest = std::fabs(x - whole);
-  const double tolerance = 1e-9 * std::max(1.0, std::fabs(x));
+  const double tolerance = 1e-9 * std::clamp(std::fabs(x), 1.0, 1e8);
   if (std::fabs(rest - 0.5) <= tolerance) return static_cast<std::int64_t>(whole + (x < 0 ? -1 : 1));
   return static_cast<std::int64_t>(std::round(x));
 }
@@ -70,6 +73,7 @@ TEST(ReportAmountsTest, CallAmounts) {
   } cases[] = {
       {"DM as logged", dm, 0.36, 3, 36},
       {"a decimal half of a pfennig, missed by binary", dm, 0.145, 1, 15},
+      {"five million marks stay whole", dm, 5000000.0, 1, 500000000},
       {"half away from zero below zero", dm, -0.145, 1, -15},
       {"euro: 0.36 / 1.95583 = 0.18406...", eur, 0.36, 3, 18},
       {"euro: 0.48 / 1.95583 = 0.24542...", eur, 0.48, 4, 25},
