@@ -198,12 +198,6 @@ void SkipPlain(const char* data, std::size_t size, std::size_t start, std::size_
 
 // The compiler may use SSE2 only where the function asks for it: a 32-bit
 // build does not assume it.
-// A vector of constant bytes that the compiler keeps in a register for the
-// whole loop: hidden from it, it is not made again at each word.
-template <typename Vector>
-[[gnu::always_inline]] inline void Hold(Vector& a, Vector& b, Vector& c, Vector& d) {
-  asm("" : "+x"(a), "+x"(b), "+x"(c), "+x"(d));
-}
 
 template <bool kUtf8>
 struct Sse2Marks {
@@ -212,7 +206,9 @@ struct Sse2Marks {
         case20(_mm_set1_epi8(0x20)),
         umlaut(_mm_set1_epi8(static_cast<char>(kUtf8 ? 0xA4 : 0x84))),
         n(_mm_set1_epi8('n')) {
-    Hold(cr, case20, umlaut, n);
+    // Hidden from the compiler, the constant bytes stay in registers for
+    // the whole loop instead of being made again at each word.
+    asm("" : "+x"(cr), "+x"(case20), "+x"(umlaut), "+x"(n));
   }
   __attribute__((target("sse2"))) std::uint64_t Word(const char* p) const {
     std::uint64_t m = 0;
@@ -247,7 +243,9 @@ struct Avx2Marks {
         case20(_mm256_set1_epi8(0x20)),
         umlaut(_mm256_set1_epi8(static_cast<char>(kUtf8 ? 0xA4 : 0x84))),
         n(_mm256_set1_epi8('n')) {
-    Hold(cr, case20, umlaut, n);
+    // Hidden from the compiler, the constant bytes stay in registers for
+    // the whole loop instead of being made again at each word.
+    asm("" : "+x"(cr), "+x"(case20), "+x"(umlaut), "+x"(n));
   }
   // The marks of 32 bytes.
   __attribute__((target("avx2"))) std::uint64_t Half(const char* p) const {

@@ -44,12 +44,7 @@ char* PutIsoDay(char* out, int day) {
 
 namespace report_fields_detail {
 
-char* PutWholeLong(char* out, std::int64_t value) {
-  if (value < 0 || value >= 100000000) return PutInt(out, value, 0);
-  const auto v = static_cast<unsigned>(value);
-  const unsigned high = v / 10000;
-  return PutFour(PutUpTo4(out, high), v - high * 10000);
-}
+char* PutWholeLong(char* out, std::int64_t value) { return PutInt(out, value, 0); }
 
 char* PutCentsLong(char* out, std::int64_t cents) { return PutCents(out, cents); }
 

@@ -42,8 +42,9 @@ template <std::size_t N>
   if (size >= 8) {
     // The first eight and the last eight bytes, and any between.
     std::uint64_t found = outside(Load8(bytes)) | outside(Load8(bytes + size - 8));
-    if (N > 16)
+    if constexpr (N > 16) {
       for (std::size_t i = 8; i + 8 < size; i += 8) found |= outside(Load8(bytes + i));
+    }
     return found == 0;
   }
   // Bytes behind the text are whatever the record left there: taken as
@@ -78,12 +79,13 @@ inline void Store8(char* out, std::uint64_t word) {
 }
 
 // `v` (below 10000) as four digits.
-inline char* PutFour(char* out, unsigned v) {
+[[gnu::always_inline]] inline char* PutFour(char* out, unsigned v) {
   const unsigned high = v / 100;
   PutTwoDigits(out, high);
   return PutTwoDigits(out + 2, v - high * 100);
 }
 
+// PutInt(out, value, 0) and PutCents, out of line: the rare long ways.
 char* PutWholeLong(char* out, std::int64_t value);
 char* PutCentsLong(char* out, std::int64_t cents);
 
@@ -99,11 +101,15 @@ char* PutIsoDay(char* out, int day);
 /// 10^8); needs kMaxIntText chars.
 [[gnu::always_inline]] inline char* PutWhole(char* out, std::int64_t value) {
   if (value >= 0 && value < 10000) return report_fields_detail::PutUpTo4(out, static_cast<unsigned>(value));
-  return report_fields_detail::PutWholeLong(out, value);
+  if (value < 0 || value >= 100000000) return report_fields_detail::PutWholeLong(out, value);
+  // Line numbers and such: the first four digits or fewer, then four.
+  const auto v = static_cast<unsigned>(value);
+  const unsigned high = v / 10000;
+  return report_fields_detail::PutFour(report_fields_detail::PutUpTo4(out, high), v - high * 10000);
 }
 
 /// PutCents(out, cents), the short way for the amounts of calls (below
-/// 10^6 in magnitude); needs kMaxCentsText chars.
+/// 10000.00 in magnitude); needs kMaxCentsText chars.
 inline char* PutAmount(char* out, std::int64_t cents) {
   if (cents <= -1000000 || cents >= 1000000) return report_fields_detail::PutCentsLong(out, cents);
   if (cents < 0) *out++ = '-';

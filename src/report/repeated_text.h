@@ -77,7 +77,9 @@ class HeldText {
     const char* from = text_.data();
     std::memcpy(out, from, kHeldSlack);
     if (size_ > kHeldSlack) {
-      for (std::size_t i = kHeldSlack; i < size_; i += kHeldSlack) std::memcpy(out + i, from + i, kHeldSlack);
+      // A log's part or a json front: mostly within a second block.
+      std::memcpy(out + kHeldSlack, from + kHeldSlack, kHeldSlack);
+      for (std::size_t i = 2 * kHeldSlack; i < size_; i += kHeldSlack) std::memcpy(out + i, from + i, kHeldSlack);
     }
     return out + size_;
   }
