@@ -451,26 +451,30 @@ bool ParseUsualCallFields(std::string_view line, std::uint8_t device, CallRecord
   // in the end tested above, so every one found lies in front of it.
   const char* const name = d + 24;
   std::uint64_t quotes = QuoteBits32(name);
-  const char* nameEnd = nullptr;
+  std::size_t nameSize = 0;
   if (quotes != 0) [[likely]] {
-    nameEnd = name + static_cast<unsigned>(std::countr_zero(quotes));
+    nameSize = static_cast<unsigned>(std::countr_zero(quotes));
   } else {
-    nameEnd = FindQuote(name + 32, dauer);
-    if (nameEnd == dauer) return false;
+    const char* const found = FindQuote(name + 32, dauer);
+    if (found == dauer) return false;
+    nameSize = static_cast<std::size_t>(found - name);
   }
+  const char* const nameEnd = name + nameSize;
   if (Load2(nameEnd + 1) != WordOf(" '")) return false;
   const char* const number = nameEnd + 3;
   // Less the name's end and the number's opening quote (when among them):
   // the lowest quote left ends the number.
   quotes &= quotes - 1;
   quotes &= quotes - 1;
-  const char* numberEnd = nullptr;
+  std::size_t numberSize = 0;
   if (quotes != 0) [[likely]] {
-    numberEnd = name + static_cast<unsigned>(std::countr_zero(quotes));
+    numberSize = static_cast<unsigned>(std::countr_zero(quotes)) - (nameSize + 3);
   } else {
-    numberEnd = FindQuote(std::max(number, name + 32), dauer);
-    if (numberEnd == dauer) return false;
+    const char* const found = FindQuote(std::max(number, name + 32), dauer);
+    if (found == dauer) return false;
+    numberSize = static_cast<std::size_t>(found - number);
   }
+  const char* const numberEnd = number + numberSize;
   if (Load2(numberEnd + 1) != WordOf(", ")) return false;
   const char* const units = numberEnd + 3;
 
@@ -478,13 +482,14 @@ bool ParseUsualCallFields(std::string_view line, std::uint8_t device, CallRecord
   std::uint32_t unitCount = 0;  // wraps as IntegerFromText does
   const char* const costEnd = dauer - 2;
   // "u Einheiten, d,dd, " with one or two digits of units, as nearly every
-  // call; its units are the number of their digits.
-  const bool twoDigits = IsDigit(units[1]);
-  const char* const word = units + 1 + (twoDigits ? 1 : 0);
+  // call: the word and the cost lie in the 16 bytes in front of the cost's
+  // end, which leaves one or two bytes for the units.
+  const char* const word = costEnd - 16;
+  const std::ptrdiff_t unitDigits = word - units;
   std::uint32_t cents = 0;
-  if (word + 16 == costEnd && IsDigit(units[0]) && Load2(costEnd) == WordOf(", ") &&
-      IsUsualUnitsWordAndCost(word, cents)) {
-    unitCount = twoDigits ? DigitOf(units[0]) * 10 + DigitOf(units[1]) : DigitOf(units[0]);
+  if ((unitDigits == 1 || unitDigits == 2) && IsDigit(units[0]) && IsDigit(word[-1]) &&
+      Load2(costEnd) == WordOf(", ") && IsUsualUnitsWordAndCost(word, cents)) {
+    unitCount = unitDigits == 1 ? DigitOf(units[0]) : DigitOf(units[0]) * 10 + DigitOf(units[1]);
     // As RealFromText: both numbers exact doubles, one rounding.
     cost = static_cast<double>(cents) / 100;
   } else if (*units == 'k') {
@@ -534,15 +539,14 @@ bool ParseUsualCallFields(std::string_view line, std::uint8_t device, CallRecord
 
   // Texts are copied whole from the line, which always holds the bytes
   // behind them: a copy of fixed size is cheaper than an exact one.
-  auto setText = [](auto& text, const char* from, const char* to) {
+  auto setText = [](auto& text, const char* from, std::size_t n) {
     std::memcpy(text.bytes, from, sizeof text.bytes);
-    const auto n = static_cast<std::size_t>(to - from);
     text.size = static_cast<std::uint8_t>(n < sizeof text.bytes ? n : sizeof text.bytes);
   };
   static_assert(24 + sizeof call.deviceName.bytes <= kShortest);
   static_assert(sizeof call.number.bytes <= kTail);
   call.device = device;
-  setText(call.deviceName, name, nameEnd);
+  setText(call.deviceName, name, nameSize);
   // dd.mm.yy -> yymmdd, two bytes at a time
   std::memcpy(call.date.bytes, d + 6, 2);
   std::memcpy(call.date.bytes + 2, d + 3, 2);
@@ -550,7 +554,7 @@ bool ParseUsualCallFields(std::string_view line, std::uint8_t device, CallRecord
   call.date.size = sizeof call.date.bytes;
   std::memcpy(call.time.bytes, d + 9, sizeof call.time.bytes);
   call.time.size = sizeof call.time.bytes;
-  setText(call.number, number, numberEnd);
+  setText(call.number, number, numberSize);
   call.cost = cost;
   call.duration = ClockSeconds(length);
   call.units = static_cast<std::int32_t>(unitCount);

@@ -76,8 +76,8 @@ class RunningNumber {
   std::size_t extraColumns_ = 0;
 };
 
-/// PutListingCallLine, inline for the many call lines, for a call of the
-/// usual shape: a running number below 100000, a date of 6 and a time of 8
+/// PutListingCallLine, inline for the many call lines, in the same
+/// kCallLineRoom bytes at `out`, for a call of the usual shape: a running number below 100000, a date of 6 and a time of 8
 /// characters, a cost that CostWord and a length that DurationWord take.
 /// Any other call gives nullptr, and the bytes of the room may have changed.
 inline char* PutUsualCallLine(char* out, const RunningNumber& number,
