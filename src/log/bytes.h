@@ -40,6 +40,14 @@ inline std::uint16_t Load2(const char* p) { return bytes_detail::Load<std::uint1
 inline std::uint32_t Load4(const char* p) { return bytes_detail::Load<std::uint32_t>(p); }
 inline std::uint64_t Load8(const char* p) { return bytes_detail::Load<std::uint64_t>(p); }
 
+/// The bytes of `text` (at most 8) as Load8 and its kin read them, for
+/// comparing loaded bytes with a constant text.
+consteval std::uint64_t WordOf(std::string_view text) {
+  std::uint64_t word = 0;
+  for (std::size_t i = text.size(); i-- > 0;) word = word << 8 | static_cast<unsigned char>(text[i]);
+  return word;
+}
+
 /// Copies `text` to `out` (room for text.size() chars); gives its end.
 inline char* PutText(char* out, std::string_view text) {
   if (!text.empty()) std::memcpy(out, text.data(), text.size());

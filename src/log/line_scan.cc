@@ -16,22 +16,10 @@ constexpr std::uint16_t kCrLf = '\r' | '\n' << 8;
 
 // The call-end marker's first eight bytes and its last eight, as Load8
 // reads them.
-constexpr std::uint64_t WordOf(std::string_view text) {
-  std::uint64_t word = 0;
-  for (std::size_t i = text.size(); i-- > 0;)
-    word = word << 8 | static_cast<unsigned char>(text[i]);
-  return word;
-}
 constexpr std::uint64_t kMarkerHead = WordOf(kCallEndMarker.substr(0, 8));
 constexpr std::uint64_t kMarkerTail = WordOf(kCallEndMarker.substr(kMarkerUmlaut, 8));
 static_assert(kCallEndMarker.size() == kMarkerUmlaut + 8);
 
-// The loop of every path. Bit i of a word's marks is set when byte i of the
-// word is at most CR, or is 0x84 with "n" five bytes behind it (as in
-// "Gesprächsende"), or with kUtf8 0x84 or 0xA4 (the marker's UTF-8, taken
-// with the other by one OR with 0x20): Marks::Word gives them for the 64
-// bytes at p, reading kScanOverhang bytes behind. A plain line's end is its
-// first mark.
 // Where a passing stands: the word at `base` with its marks not yet taken,
 // the line that begins at least - 6, and the plain lines passed since the
 // last line cut.
@@ -41,6 +29,12 @@ struct Cursor {
   std::size_t least;
   std::size_t passed;
 };
+
+// Adds a cut line to the batch; true when the batch is full with it.
+[[gnu::always_inline]] inline bool AddLine(ScanBatch& batch, const ScannedLine& line) {
+  batch.lines[batch.size++] = line;
+  return batch.size == ScanBatch::kCapacity;
+}
 
 // The line at cursor.least - 6, whose first mark is at `end`, for the
 // reader: cut into the batch when its end, the first CR or LF among the
@@ -74,15 +68,18 @@ template <typename Marks>
   const std::size_t next =
       end + 1 + (data[end + 1] == '\n' && (lfPairs || data[end] == '\r') ? 1u : 0u);
   bits &= bits - 1;  // its end; a LF taken with it is passed as the next mark
-  batch.lines[batch.size++] = {lineStart, end - lineStart, next - lineStart, cursor.passed};
+  const bool full = AddLine(batch, {lineStart, end - lineStart, next - lineStart, cursor.passed});
   cursor = {base, bits, next + 6, 0};
-  if (batch.size == ScanBatch::kCapacity) {
-    batch.clearTo = next;
-    return false;
-  }
-  return true;
+  if (full) batch.clearTo = next;
+  return !full;
 }
 
+// The loop of every path. Bit i of a word's marks is set when byte i of the
+// word is at most CR, or is 0x84 with "n" five bytes behind it (as in
+// "Gesprächsende"), or with kUtf8 0x84 or 0xA4 (the marker's UTF-8, taken
+// with the other by one OR with 0x20): Marks::Word gives them for the 64
+// bytes at p, reading kScanOverhang bytes behind. A plain line's end is its
+// first mark.
 template <typename Marks>
 [[gnu::always_inline]] inline void SkipWith(const Marks& marks, const char* data, std::size_t size,
                                             std::size_t start, std::size_t maxLength,
@@ -150,10 +147,11 @@ template <typename Marks>
         Load8(data + end - kMarkerUmlaut) == kMarkerHead && Load8(data + end) == kMarkerTail &&
         Load2(data + end + 8) == kCrLf) {
       const std::size_t next = end + 10;
-      batch.lines[batch.size++] = {least - 6, next - 2 - (least - 6), next - (least - 6), passed};
+      const bool full =
+          AddLine(batch, {least - 6, next - 2 - (least - 6), next - (least - 6), passed});
       passed = 0;
       least = next + 6;
-      if (batch.size == ScanBatch::kCapacity) {
+      if (full) {
         batch.clearTo = next;
         break;
       }

@@ -261,13 +261,6 @@ std::int32_t TakeDuration(std::string_view& rest) {
 
 namespace {
 
-// The bytes of `text` (at most 8) as Load8 and its kin read them.
-consteval std::uint64_t WordOf(std::string_view text) {
-  std::uint64_t word = 0;
-  for (std::size_t i = text.size(); i-- > 0;) word = word << 8 | static_cast<unsigned char>(text[i]);
-  return word;
-}
-
 inline bool IsDigit(char c) { return static_cast<unsigned char>(c) - unsigned{'0'} < 10u; }
 inline unsigned DigitOf(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
 
@@ -282,16 +275,8 @@ inline bool SameBytes(const char* p, std::string_view text) {
   return Load8(p + n - 8) == Load8(text.data() + n - 8);
 }
 
-// hh:mm:ss read as one word, less the bytes of "00:00:00": the digits
-// become their values, the colons 0. A digit's byte must then be below 10
-// (no high half set, none set by adding 6), a colon's 0 (none set by adding
-// 15). A byte that carries into the next has its own high half set.
-inline std::uint64_t ClockDigits(std::uint64_t t) { return t ^ WordOf("00:00:00"); }
-inline bool IsClockTime(std::uint64_t digits) {
-  return ((digits | (digits + 0x0606'0F06'060F'0606)) & 0xF0F0'F0F0'F0F0'F0F0) == 0;
-}
-
-// Seconds of ClockDigits that IsClockTime: each pair of digits as one
+// Seconds of hh:mm:ss read as one word less the bytes of "00:00:00" (its
+// digits become their values, its colons 0): each pair of digits as one
 // number in its first byte, then hours * 60 + minutes in one product (the
 // other terms fall outside its bits 24 to 36), then the seconds added.
 inline std::int32_t ClockSeconds(std::uint64_t digits) {
@@ -370,6 +355,14 @@ inline bool IsUsualTail(const char* tail, std::uint64_t& digits) {
   return true;
 }
 #else
+// A digit's byte must be below 10 (no high half set, none set by adding 6),
+// a colon's 0 (none set by adding 15). A byte that carries into the next
+// has its own high half set.
+inline std::uint64_t ClockDigits(std::uint64_t t) { return t ^ WordOf("00:00:00"); }
+inline bool IsClockTime(std::uint64_t digits) {
+  return ((digits | (digits + 0x0606'0F06'060F'0606)) & 0xF0F0'F0F0'F0F0'F0F0) == 0;
+}
+
 inline bool IsUsualTail(const char* tail, std::uint64_t& digits) {
   if ((Load8(tail) & 0xFFFF'FFFF'FFFF) != WordOf("Dauer ") ||
       Load8(tail + 14) != WordOf(kUsualEnd.substr(0, 8)) ||

@@ -9,6 +9,29 @@
 
 namespace {
 
+// The quick parse's record against the stepwise one, field by field (the
+// cost bit for bit); the quick one links to nothing.
+testing::AssertionResult SameFields(const CallRecord& quick, const CallRecord& steps) {
+  const auto differ = [](const char* field, const auto& a, const auto& b) {
+    return testing::AssertionFailure() << field << " differ: '" << a << "' against '" << b << "'";
+  };
+  if (quick.device != steps.device) return differ("device", +quick.device, +steps.device);
+  if (TextView(quick.date) != TextView(steps.date))
+    return differ("date", TextView(quick.date), TextView(steps.date));
+  if (TextView(quick.time) != TextView(steps.time))
+    return differ("time", TextView(quick.time), TextView(steps.time));
+  if (TextView(quick.deviceName) != TextView(steps.deviceName))
+    return differ("deviceName", TextView(quick.deviceName), TextView(steps.deviceName));
+  if (TextView(quick.number) != TextView(steps.number))
+    return differ("number", TextView(quick.number), TextView(steps.number));
+  if (std::memcmp(&quick.cost, &steps.cost, sizeof quick.cost) != 0)
+    return differ("cost", quick.cost, steps.cost);
+  if (quick.duration != steps.duration) return differ("duration", quick.duration, steps.duration);
+  if (quick.units != steps.units) return differ("units", quick.units, steps.units);
+  if (quick.next != nullptr) return testing::AssertionFailure() << "next is set";
+  return testing::AssertionSuccess();
+}
+
 const std::string kMarker = "Gespr\x84" "chsende";
 
 TEST(ConversionTest, TrimBlanksRemovesOnlyBlanks) {
@@ -335,16 +358,7 @@ TEST(ParseCallFieldsTest, ShortWayEqualsFieldSteps) {
     CallRecord quick, steps;
     ParseCallFields(line, 25, quick);
     ParseCallFieldsStepwise(line, 25, steps);
-    EXPECT_EQ(quick.device, steps.device);
-    EXPECT_EQ(TextView(quick.date), TextView(steps.date));
-    EXPECT_EQ(TextView(quick.time), TextView(steps.time));
-    EXPECT_EQ(TextView(quick.deviceName), TextView(steps.deviceName));
-    EXPECT_EQ(TextView(quick.number), TextView(steps.number));
-    EXPECT_EQ(std::memcmp(&quick.cost, &steps.cost, sizeof quick.cost), 0)
-        << quick.cost << " " << steps.cost;
-    EXPECT_EQ(quick.duration, steps.duration);
-    EXPECT_EQ(quick.units, steps.units);
-    EXPECT_EQ(quick.next, nullptr);
+    EXPECT_TRUE(SameFields(quick, steps));
   }
 }
 
@@ -393,16 +407,7 @@ TEST(ParseCallFieldsTest, ShortWayEqualsFieldStepsOnGeneratedLines) {
     CallRecord quick, steps;
     ParseCallFields(line, 25, quick);
     ParseCallFieldsStepwise(line, 25, steps);
-    ASSERT_EQ(TextView(quick.date), TextView(steps.date));
-    ASSERT_EQ(TextView(quick.time), TextView(steps.time));
-    ASSERT_EQ(TextView(quick.deviceName), TextView(steps.deviceName));
-    ASSERT_EQ(TextView(quick.number), TextView(steps.number));
-    ASSERT_EQ(std::memcmp(&quick.cost, &steps.cost, sizeof quick.cost), 0)
-        << quick.cost << " " << steps.cost;
-    ASSERT_EQ(quick.duration, steps.duration);
-    ASSERT_EQ(quick.units, steps.units);
-    ASSERT_EQ(quick.device, steps.device);
-    ASSERT_EQ(quick.next, nullptr);
+    ASSERT_TRUE(SameFields(quick, steps));
     if (quick.cost != 0) ++usual;
   }
   EXPECT_GT(usual, 1000);

@@ -16,19 +16,14 @@ double HalfTolerance(double x) { return 1e-9 * std::clamp(std::fabs(x), 1.0, 1e8
 }  // namespace
 
 std::int64_t RoundHalfAway(double x) {
-  // Below 2^52 the whole part and the rest are exact in a 64-bit integer
-  // and a double: no library call for each amount.
-  if (std::fabs(x) < 4503599627370496.0) {
-    // Away from zero from a rest of a half less the tolerance on: a rest
-    // within it of a half, or above it.
-    const auto whole = static_cast<std::int64_t>(x);
-    const double rest = std::fabs(x - static_cast<double>(whole));
-    return rest >= 0.5 - HalfTolerance(x) ? whole + (x < 0 ? -1 : 1) : whole;
-  }
-  const double whole = std::trunc(x);
-  const double rest = std::fabs(x - whole);
-  if (std::fabs(rest - 0.5) <= HalfTolerance(x)) return static_cast<std::int64_t>(whole + (x < 0 ? -1 : 1));
-  return static_cast<std::int64_t>(std::round(x));
+  // From 2^52 on a double holds whole numbers only.
+  if (!(std::fabs(x) < 4503599627370496.0)) return static_cast<std::int64_t>(x);
+  // Below it the whole part and the rest are exact in a 64-bit integer and
+  // a double. Away from zero from a rest of a half less the tolerance on: a
+  // rest within it of a half, or above it.
+  const auto whole = static_cast<std::int64_t>(x);
+  const double rest = std::fabs(x - static_cast<double>(whole));
+  return rest >= 0.5 - HalfTolerance(x) ? whole + (x < 0 ? -1 : 1) : whole;
 }
 
 bool CallAmount(const Pricing& pricing, double costDm, std::int32_t units, std::int64_t& cents) {
