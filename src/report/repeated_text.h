@@ -104,11 +104,37 @@ class ConvertedText {
     }
     return result_;
   }
+  /// What the last text converted gave.
+  const HeldText& held() const { return result_; }
 
  private:
   bool held_ = false;
   std::string source_;
   HeldText result_;
+};
+
+/// The same for a source that stays unchanged at its place while it is
+/// given here, as the log paths of a reading run (read_calls.h): the same
+/// place and size are the same text, and no byte is compared; a source at
+/// another place is compared as ConvertedText compares it.
+class ConvertedPlacedText {
+ public:
+  /// convert(result, source) appends the converted text to `result`.
+  template <typename Convert>
+  const HeldText& ConvertedFrom(std::string_view source, Convert convert) {
+    if (source.data() != place_ || source.size() != size_) [[unlikely]] {
+      text_.ConvertedFrom(source, convert);
+      place_ = source.data();
+      size_ = source.size();
+    }
+    return text_.held();
+  }
+
+ private:
+  ConvertedText text_;
+  const char* place_ = nullptr;
+  // No text is that long: the first source is converted, an empty one too.
+  std::size_t size_ = std::string_view::npos;
 };
 
 /// The same for a record's text (a device's name).
