@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,6 +103,25 @@ TEST(RepeatedTextTest, RecordTextSeesEveryChangedByteAndNoneBehindItsEnd) {
       EXPECT_EQ(converted.ConvertedFrom(changed, copy).view(), TextView(changed)) << length << " " << at;
       EXPECT_EQ(converted.ConvertedFrom(name, copy).view(), text) << length << " " << at;
     }
+  }
+}
+
+TEST(RepeatedTextTest, FirstTextIsConvertedWhateverItIs) {
+  // An empty text, and a day of any value, are made on first sight too.
+  auto quoted = [](std::string& out, std::string_view text) {
+    out += '[';
+    out += text;
+    out += ']';
+  };
+  ConvertedRecordText<30> record;
+  EXPECT_EQ(record.ConvertedFrom(FixedText<30>{}, quoted).view(), "[]");
+  ConvertedPlacedText placed;
+  EXPECT_EQ(placed.ConvertedFrom(std::string_view(), quoted).view(), "[]");
+  for (const int value : {0, kNoDay, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 19950302}) {
+    SCOPED_TRACE(value);
+    IsoDayText day;
+    char out[kMaxIsoDay];
+    EXPECT_EQ(std::string(out, day.Put(out, value)), IsoDay(value));
   }
 }
 
