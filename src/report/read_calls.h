@@ -28,9 +28,7 @@ inline constexpr std::size_t kLongestReportLine = 65536;
 /// same place and size are the same log.
 struct ReportCall {
   const CallRecord& record;  // texts in code page 850
-  // DayOfCall of its date; kNoDay as well when its time is no real time
-  // (RealClock): a day vouches for a date of six digits and a time hh:mm:ss.
-  int day;
+  int day;                   // DayOfCall of its date
   std::int64_t cents;        // its amount (CallAmount), in the report's currency
   std::string_view log;      // the log's path as given
   std::int64_t line;         // counted from 1 in its log

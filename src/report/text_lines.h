@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "log/records.h"
+#include "report/kept_calls.h"
 #include "statement/format.h"
 #include "report/totals.h"
-#include "report/visible.h"
 
 /// The lines of the text report that carry amounts in cents and the
 /// "Einh." column, in the statement's look: its margin, rules and columns,
@@ -49,16 +49,7 @@ class RunningNumberColumn {
   std::uint32_t Value() const { return value_; }
   std::string_view Text() const { return std::string_view(text_, size_); }
   /// Counts one up.
-  void Next() {
-    // Most often the last digit alone counts up.
-    char& last = text_[size_ - 1];
-    if (last != '9' && value_ != 0xFFFFFFFFu) [[likely]] {
-      ++last;
-      ++value_;
-      return;
-    }
-    Carry();
-  }
+  void Next();
   /// The column at `out`, with room for 16 chars; gives its end.
   char* Put(char* out) const {
     std::memcpy(out, text_, 16);
@@ -66,30 +57,18 @@ class RunningNumberColumn {
   }
 
  private:
-  void Carry();
-
   std::uint32_t value_ = 1;
   std::size_t size_ = 4;
   char text_[kMaxIntText + 4] = {};  // PutInt's room
 };
 
-/// Whether the call's date, time and number are printable ASCII (0x20 to
-/// 0x7E), which a terminal shows as they stand. Bytes behind a text's size
-/// do not count.
-bool PrintableTexts(const CallRecord& call);
+/// Room that PutKeptCallLine needs.
+inline constexpr std::size_t kKeptCallLineRoom = kUnitsCallLineRoom + 32;
 
-/// Room that PutListedCallLine needs: every byte of the widest line shown.
-inline constexpr std::size_t kListedCallLineRoom = kMaxVisibleFrom850 * kUnitsCallLineRoom;
-
-/// The call's line as the text report lists it: PutUnitsCallLine(out,
-/// runningNumber.Value(), call, cents) with its bytes shown as
-/// PutVisibleFrom850 shows them (UTF-8), the short way for usual calls.
-/// `realMoment`: the call's date is known to be six digits and its time
-/// hh:mm:ss (a day of ReportCall), which spares looking at their bytes.
-/// Needs kListedCallLineRoom chars; bytes of that room behind the end may
-/// change.
-char* PutListedCallLine(char* out, const RunningNumberColumn& runningNumber, const CallRecord& call,
-                        std::int64_t cents, bool realMoment);
+/// PutUnitsCallLine(out, runningNumber.Value(), call.Record(),
+/// call.Cents()) for a kept call, the short way for usual calls. Needs
+/// kKeptCallLineRoom chars; bytes of that room behind the end may change.
+char* PutKeptCallLine(char* out, const RunningNumberColumn& runningNumber, const KeptCall& call);
 
 /// One call: running number, date, time, number, units, amount, length.
 void AppendUnitsCallLine(std::string& out, std::uint32_t runningNumber, const CallRecord& call,
