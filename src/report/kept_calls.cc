@@ -2,14 +2,16 @@
 
 #include <cstring>
 
-KeptCall::KeptCall(const CallRecord& record, std::int64_t amount)
+KeptCall::KeptCall(const CallRecord& record, std::int64_t amount, bool printable)
     : amount_(amount),
       duration_(record.duration),
       units_(record.units) {
+  static_assert(sizeof texts_ >= kNumberAt + 16 && kTimeAt + 8 <= sizeof texts_, "words are read at each text");
   std::memcpy(texts_ + kDateAt, record.date.bytes, sizeof CallRecord::date.bytes);
   std::memcpy(texts_ + kTimeAt, record.time.bytes, sizeof CallRecord::time.bytes);
   std::memcpy(texts_ + kNumberAt, record.number.bytes, sizeof CallRecord::number.bytes);
-  shape_ = static_cast<std::uint16_t>(record.date.size | record.time.size << 4 | record.number.size << 8);
+  shape_ = static_cast<std::uint16_t>(record.date.size | record.time.size << 4 | record.number.size << 8 |
+                                      (printable ? kPrintable : 0));
 }
 
 CallRecord KeptCall::Record() const {

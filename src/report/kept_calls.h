@@ -21,7 +21,9 @@
 class KeptCall {
  public:
   KeptCall() = default;
-  KeptCall(const CallRecord& record, std::int64_t amount);
+  /// `printable`: the keeper vouches that date, time and number are
+  /// printable ASCII (0x20 to 0x7E), which a terminal shows as they stand.
+  KeptCall(const CallRecord& record, std::int64_t amount, bool printable = false);
   /// The call as a record: date, time, number, length and units; no
   /// device, name or cost.
   CallRecord Record() const;
@@ -31,16 +33,28 @@ class KeptCall {
   std::string_view Date() const { return std::string_view(texts_ + kDateAt, shape_ & 15); }
   std::string_view Time() const { return std::string_view(texts_ + kTimeAt, shape_ >> 4 & 15); }
   std::string_view Number() const { return std::string_view(texts_ + kNumberAt, shape_ >> 8 & 31); }
+  /// The date's place with its six bytes.
+  const char* DateBytes() const { return texts_ + kDateAt; }
+  /// The time's place with all its eight bytes, the number's with its
+  /// sixteen: for copies of fixed size (bytes behind a text's size are
+  /// left from the log).
+  const char* TimeBytes() const { return texts_ + kTimeAt; }
+  const char* NumberBytes() const { return texts_ + kNumberAt; }
   std::int32_t Duration() const { return duration_; }
   std::int32_t Units() const { return units_; }
+  /// Whether the keeper vouched for printable texts.
+  bool Printable() const { return (shape_ & kPrintable) != 0; }
 
  private:
   static constexpr std::size_t kDateAt = 0;
   static constexpr std::size_t kTimeAt = kDateAt + sizeof CallRecord::date.bytes;
   static constexpr std::size_t kNumberAt = kTimeAt + sizeof CallRecord::time.bytes;
-  // Date, time and number one behind the other.
+  // Date, time and number one behind the other, in one array that a word
+  // may be read from at each.
   char texts_[kNumberAt + sizeof CallRecord::number.bytes];
-  // The sizes of date (bits 0-3), time (4-7) and number (8-12): one store.
+  // The sizes of date (bits 0-3), time (4-7) and number (8-12), and
+  // kPrintable: one store.
+  static constexpr std::uint16_t kPrintable = 1u << 15;
   std::uint16_t shape_;
   std::int64_t amount_;
   std::int32_t duration_;
@@ -51,9 +65,9 @@ static_assert(sizeof(KeptCall) <= 48, "a kept call stays 48 bytes");
 /// Calls in the order they were added.
 class KeptCalls {
  public:
-  void Add(const CallRecord& record, std::int64_t amount) {
+  void Add(const CallRecord& record, std::int64_t amount, bool printable = false) {
     if (next_ == blockEnd_) NewBlock();
-    new (next_++) KeptCall(record, amount);
+    new (next_++) KeptCall(record, amount, printable);
     ++size_;
   }
   std::size_t size() const { return size_; }

@@ -175,37 +175,26 @@ std::uint64_t Unprintable(std::uint64_t word, std::size_t size) {
 
 }  // namespace
 
-bool PrintableTexts(const CallRecord& call) {
+bool PrintableTexts(const CallRecord& call, bool realMoment) {
   // Words are read at each text: the date's reaches into the time, the
   // time's and the number's stay within their own bytes.
   static_assert(sizeof CallRecord::date.bytes <= 8 && sizeof CallRecord::time.bytes == 8 &&
                 sizeof CallRecord::number.bytes == 16);
   static_assert(offsetof(CallRecord, date.bytes) + 8 <= sizeof(CallRecord), "the date's word stays in the record");
   const std::size_t number = call.number.size;
-  return (Unprintable(Load8(call.date.bytes), call.date.size) | Unprintable(Load8(call.time.bytes), call.time.size) |
-          Unprintable(Load8(call.number.bytes), number < 8 ? number : 8) |
-          Unprintable(Load8(call.number.bytes + 8), number < 8 ? 0 : number - 8)) == 0;
-}
-
-namespace {
-
-// The number's sixteen bytes hold printable ASCII up to its size.
-bool PrintableNumber(const CallRecord& call) {
-  const std::size_t number = call.number.size;
-  return (Unprintable(Load8(call.number.bytes), number < 8 ? number : 8) |
-          Unprintable(Load8(call.number.bytes + 8), number < 8 ? 0 : number - 8)) == 0;
-}
-
-}  // namespace
-
-char* PutListedCallLine(char* out, const RunningNumberColumn& runningNumber, const CallRecord& call,
-                        std::int64_t cents, bool realMoment) {
-  const std::int32_t units = call.units;
+  const std::uint64_t unprintable = Unprintable(Load8(call.number.bytes), number < 8 ? number : 8) |
+                                    Unprintable(Load8(call.number.bytes + 8), number < 8 ? 0 : number - 8);
   // Six digits and hh:mm:ss are printable.
-  const bool printable = realMoment ? PrintableNumber(call) : call.date.size == 6 && PrintableTexts(call);
-  if (units < 0 || units >= 10000 || !printable) [[unlikely]] {
+  if (realMoment) return unprintable == 0;
+  return (unprintable | Unprintable(Load8(call.date.bytes), call.date.size) |
+          Unprintable(Load8(call.time.bytes), call.time.size)) == 0;
+}
+
+char* PutKeptCallLine(char* out, const RunningNumberColumn& runningNumber, const KeptCall& call) {
+  const std::int32_t units = call.Units();
+  if (units < 0 || units >= 10000 || call.Date().size() != 6 || !call.Printable()) [[unlikely]] {
     char line[kUnitsCallLineRoom];
-    const char* end = PutUnitsCallLine(line, runningNumber.Value(), call, cents);
+    const char* end = PutUnitsCallLine(line, runningNumber.Value(), call.Record(), call.Cents());
     return PutVisibleFrom850(out, std::string_view(line, static_cast<std::size_t>(end - line)));
   }
   // Printable ASCII shows as it stands. The columns of PutUnitsCallLine,
@@ -215,23 +204,23 @@ char* PutListedCallLine(char* out, const RunningNumberColumn& runningNumber, con
   *p++ = ' ';
   p = runningNumber.Put(p);
   std::memcpy(p, "  ", 2);
-  p = PutSixByteDate(p + 2, call.date.bytes);
+  p = PutSixByteDate(p + 2, call.DateBytes());
   std::memcpy(p, "  ", 2);
-  std::memcpy(p + 2, call.time.bytes, 8);
-  p += 2 + call.time.size;
+  std::memcpy(p + 2, call.TimeBytes(), 8);
+  p += 2 + call.Time().size();
   std::memcpy(p, "  ", 2);
   p += 2;
   // Sixteen places and a blank for the number.
-  std::memcpy(p, call.number.bytes, 16);
-  std::memset(p + call.number.size, ' ', 17);
+  std::memcpy(p, call.NumberBytes(), 16);
+  std::memset(p + call.Number().size(), ' ', 17);
   p = PutFourWide(p + 17, static_cast<unsigned>(units));
   *p++ = ' ';
-  p = PutCostColumn(p, cents);
+  p = PutCostColumn(p, call.Cents());
   p = PutText(p, kCostGap);
-  return PutLength(p, call.duration);
+  return PutLength(p, call.Duration());
 }
 
-static_assert(kListedCallLineRoom >= kUnitsCallLineRoom + 32, "the short way's copies of fixed size fit");
+static_assert(kKeptCallLineRoom >= kUnitsCallLineRoom + 32, "the short way's copies of fixed size fit");
 
 void AppendUnitsCallLine(std::string& out, std::uint32_t runningNumber, const CallRecord& call,
                          std::int64_t cents) {

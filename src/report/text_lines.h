@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "log/records.h"
+#include "report/kept_calls.h"
 #include "statement/format.h"
 #include "report/totals.h"
 #include "report/visible.h"
@@ -75,21 +76,19 @@ class RunningNumberColumn {
 
 /// Whether the call's date, time and number are printable ASCII (0x20 to
 /// 0x7E), which a terminal shows as they stand. Bytes behind a text's size
-/// do not count.
-bool PrintableTexts(const CallRecord& call);
+/// do not count. `realMoment`: the date is known to be six digits and the
+/// time hh:mm:ss (a day of ReportCall), which spares looking at them.
+bool PrintableTexts(const CallRecord& call, bool realMoment = false);
 
-/// Room that PutListedCallLine needs: every byte of the widest line shown.
-inline constexpr std::size_t kListedCallLineRoom = kMaxVisibleFrom850 * kUnitsCallLineRoom;
+/// Room that PutKeptCallLine needs: every byte of the widest line shown.
+inline constexpr std::size_t kKeptCallLineRoom = kMaxVisibleFrom850 * kUnitsCallLineRoom;
 
-/// The call's line as the text report lists it: PutUnitsCallLine(out,
-/// runningNumber.Value(), call, cents) with its bytes shown as
-/// PutVisibleFrom850 shows them (UTF-8), the short way for usual calls.
-/// `realMoment`: the call's date is known to be six digits and its time
-/// hh:mm:ss (a day of ReportCall), which spares looking at their bytes.
-/// Needs kListedCallLineRoom chars; bytes of that room behind the end may
-/// change.
-char* PutListedCallLine(char* out, const RunningNumberColumn& runningNumber, const CallRecord& call,
-                        std::int64_t cents, bool realMoment);
+/// A kept call's line as the text report lists it: PutUnitsCallLine(out,
+/// runningNumber.Value(), call.Record(), call.Cents()) with its bytes
+/// shown as PutVisibleFrom850 shows them (UTF-8); the short way for usual
+/// calls kept as printable. Needs kKeptCallLineRoom chars; bytes of that
+/// room behind the end may change.
+char* PutKeptCallLine(char* out, const RunningNumberColumn& runningNumber, const KeptCall& call);
 
 /// One call: running number, date, time, number, units, amount, length.
 void AppendUnitsCallLine(std::string& out, std::uint32_t runningNumber, const CallRecord& call,

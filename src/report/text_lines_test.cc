@@ -71,11 +71,12 @@ TEST(ReportTextLinesTest, ColumnsLineUp) {
   }
 }
 
-// The short way of a listed call's line writes what the long way writes
-// and shows, for texts of each size with odd bytes at each place (behind
-// the size too), and numbers of each digit count on both sides of its
-// limits; with a real moment vouched for and without.
-TEST(ReportTextLinesTest, ListedCallLineAsTheLongWay) {
+// The short way of a kept call's line writes what the long way writes and
+// shows, for texts of each size with odd bytes at each place (behind the
+// size too), and numbers of each digit count on both sides of its limits;
+// kept as printable by PrintableTexts with a real moment vouched for and
+// without, and kept without a word on its texts.
+TEST(ReportTextLinesTest, KeptCallLineAsTheLongWay) {
   std::vector<CallRecord> records;
   const std::string number = "0612345678901234";
   for (std::size_t size = 0; size <= number.size(); ++size) {
@@ -110,7 +111,7 @@ TEST(ReportTextLinesTest, ListedCallLineAsTheLongWay) {
   auto check = [&](const RunningNumberColumn& runningNumber, const CallRecord& record, std::int64_t cents) {
     char expected[kUnitsCallLineRoom];
     const char* end = PutUnitsCallLine(expected, runningNumber.Value(), record, cents);
-    std::string want(kListedCallLineRoom, '?');
+    std::string want(kKeptCallLineRoom, '?');
     want.resize(static_cast<std::size_t>(
         PutVisibleFrom850(want.data(), std::string_view(expected, static_cast<std::size_t>(end - expected))) -
         want.data()));
@@ -118,11 +119,13 @@ TEST(ReportTextLinesTest, ListedCallLineAsTheLongWay) {
     // real time.
     const bool real = DayOfCall(TextView(record.date)) != kNoDay && IsRealTime(TextView(record.time));
     vouched += real;
-    for (const bool realMoment : {false, real}) {
-      std::string room(kListedCallLineRoom, '?');
-      const char* got = PutListedCallLine(room.data(), runningNumber, record, cents, realMoment);
+    for (const int kind : {0, 1, real ? 2 : 1}) {
+      KeptCalls kept;
+      kept.Add(record, cents, kind != 0 && PrintableTexts(record, kind == 2));
+      std::string room(kKeptCallLineRoom, '?');
+      const char* got = PutKeptCallLine(room.data(), runningNumber, *kept.begin());
       EXPECT_EQ(std::string_view(room.data(), static_cast<std::size_t>(got - room.data())), want)
-          << runningNumber.Value() << " " << cents << " " << realMoment;
+          << runningNumber.Value() << " " << cents << " " << kind;
     }
   };
   RunningNumberColumn seven;
@@ -174,6 +177,10 @@ TEST(ReportTextLinesTest, PrintableWhereEveryByteOfTheTextsIs) {
           SetText(record.time, field == 1 ? text : "10:30:00");
           SetText(record.number, field == 2 ? text : "0612");
           EXPECT_EQ(PrintableTexts(record), printable(text)) << field << " " << size << " " << at << " " << int(odd);
+          // With a real moment vouched for only the number is looked at.
+          if (field == 2) {
+            EXPECT_EQ(PrintableTexts(record, true), printable(text)) << size << " " << at;
+          }
         }
       }
     }

@@ -7,7 +7,6 @@
 #include "platform/cp850.h"
 #include "log/bytes.h"
 #include "report/kept_calls.h"
-#include "report/kept_lines.h"
 #include "report/listed_calls.h"
 #include "report/rows.h"
 #include "report/text_lines.h"
@@ -28,7 +27,7 @@ namespace {
 class TextLines : public StatementSink<TextLines> {
  public:
   TextLines(const ReportOptions& options, ReportOutput& out)
-      : legacy_(options.legacy), euro_(options.currency == Currency::kEUR), out_(out), rows_(out) {}
+      : legacy_(options.legacy), euro_(options.currency == Currency::kEUR), rows_(out) {}
 
   void Line(std::string_view line) {
     char* p = rows_.Room(kMaxVisibleFrom850 * line.size() + 2);
@@ -58,12 +57,11 @@ class TextLines : public StatementSink<TextLines> {
     *end++ = '\n';
     rows_.Add(end);
   }
-  // Lines kept as they were written, after the lines before them.
-  void Kept(const KeptLines& kept) {
-    for (const std::string_view block : kept.Blocks()) {
-      rows_.Flush();
-      out_.WriteBlock(block);
-    }
+  // A kept call's line, written in the block itself.
+  void KeptCallLine(const RunningNumberColumn& runningNumber, const KeptCall& call) {
+    char* p = PutKeptCallLine(rows_.Room(kKeptCallLineRoom + 1), runningNumber, call);
+    *p++ = '\n';
+    rows_.Add(p);
   }
   // A line in UTF-8 behind the margin, for the head of the report.
   void HeadLine(std::string_view utf8) {
@@ -90,7 +88,6 @@ class TextLines : public StatementSink<TextLines> {
  private:
   bool legacy_;
   bool euro_;
-  ReportOutput& out_;
   RowBlock rows_;
   std::string line_;
   char callLine_[kCallLineRoom];
@@ -126,21 +123,9 @@ class TextWriter : public ReportWriter {
     days_.Add(call.day);
     anyCall_ = true;
     if (!legacy_) {
+      calls_[slot].Add(record, call.cents, PrintableTexts(record, call.day != kNoDay));
+      if (named_) parties_[slot].Add(call.party);
       names_[slot].Add(record.deviceName, call.day);
-      Listing& listing = listings_[slot];
-      char* p = PutListedCallLine(listing.lines.Room(kListedCallLineRoom + 1), listing.runningNumber, record,
-                                  call.cents, call.day != kNoDay);
-      *p++ = '\n';
-      listing.lines.Add(p);
-      listing.runningNumber.Next();
-      // The party called, under the number, within the line's width.
-      if (named_ && call.party != nullptr) {
-        std::string line(kListingNumberColumn, ' ');
-        line += FittedCp850(call.party, kTextLineWidth - kListingNumberColumn);
-        p = PutVisibleFrom850(listing.lines.Room(kMaxVisibleFrom850 * line.size() + 1), line);
-        *p++ = '\n';
-        listing.lines.Add(p);
-      }
       return;
     }
     DeviceRecord& device = records_[slot];
@@ -188,7 +173,18 @@ class TextWriter : public ReportWriter {
     lines_.Line(kDoubleRule);
     lines_.ColumnHeader(kUnitsListingHeader);
     lines_.Line(kSingleRule);
-    lines_.Kept(listings_[slot].lines);
+    RunningNumberColumn runningNumber;
+    for (const KeptCall& call : calls_[slot]) {
+      lines_.KeptCallLine(runningNumber, call);
+      // The party called, under the number, within the line's width.
+      if (const char* party = parties_[slot].At(runningNumber.Value() - 1)) {
+        lines_.LineWith([&](std::string& line) {
+          line.assign(kListingNumberColumn, ' ');
+          line += FittedCp850(party, kTextLineWidth - kListingNumberColumn);
+        });
+      }
+      runningNumber.Next();
+    }
     lines_.Line(kSingleRule);
     lines_.LineWith([&](std::string& line) { AppendUnitsListingTotal(line, tallies_[slot]); });
     lines_.Line(kDoubleRule);
@@ -237,15 +233,10 @@ class TextWriter : public ReportWriter {
   std::array<DeviceRecord, kDeviceSlots> records_{};
   std::array<bool, kDeviceSlots> seen_{};
   std::array<Tally, kDeviceSlots> tallies_{};
-  std::array<KeptCalls, kDeviceSlots> calls_;  // with --legacy
-  // A device's lines with amounts in cents, written as its calls come.
-  struct Listing {
-    KeptLines lines;
-    RunningNumberColumn runningNumber;
-  };
-  std::array<Listing, kDeviceSlots> listings_;
+  std::array<KeptCalls, kDeviceSlots> calls_;
   std::array<DeviceNames, kDeviceSlots> names_;
   bool named_;
+  std::array<PartyList, kDeviceSlots> parties_;
 };
 
 
