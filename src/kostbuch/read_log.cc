@@ -104,9 +104,16 @@ void ReadLog(RunState& state) {
     }
     // Most lines are neither calls nor faults: they are only counted. The
     // line the passing stops before is read at once, unless the log ends;
-    // the store's room is unchanged by lines only counted.
-    if (state.log.SkipPlainLines() != 0 && LogAtEnd(state)) break;
-    if (!ReadLogLine(state, line)) [[unlikely]] {
+    // the store's room is unchanged by lines only counted. A line the
+    // passing has cut is at hand without either step.
+    bool wellFormed;
+    if (state.log.NextCut(line)) [[likely]] {
+      wellFormed = IsWellFormed(line.text);
+    } else {
+      if (state.log.SkipPlainLines() != 0 && LogAtEnd(state)) break;
+      wellFormed = ReadLogLine(state, line);
+    }
+    if (!wellFormed) [[unlikely]] {
       ReportBadLine(state, line.text, line.number);
     } else if (IsCallEndLine(line)) [[unlikely]] {
       const bool stored = StoreCallLine(state, line.text);

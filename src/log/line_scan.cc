@@ -141,9 +141,11 @@ template <typename Marks>
     }
     // A call-end line as the log writes it, ended by its marker and CR LF:
     // its first mark is the marker's, and the marker holds no CR or LF, so
-    // the line is cut without looking at the marks behind. Its CR must lie
-    // in this word: one left for the next would be taken for a line's end.
-    if (end + 1 >= least && end + 8 - (least - 6) < maxLength && end + 8 - base < 64 &&
+    // the line is cut without looking at the marks behind. Its CR LF may
+    // lie in the next word when that word may be read too; the marks there
+    // in front of the next line are dropped.
+    if (end + 1 >= least && end + 8 - (least - 6) < maxLength &&
+        (end + 8 - base < 64 || base + 64 < limit) &&
         Load8(data + end - kMarkerUmlaut) == kMarkerHead && Load8(data + end) == kMarkerTail &&
         Load2(data + end + 8) == kCrLf) {
       const std::size_t next = end + 10;
@@ -155,8 +157,13 @@ template <typename Marks>
         batch.clearTo = next;
         break;
       }
-      // The marks behind its LF; a LF in the next word is taken as above.
-      bits = next - base < 64 ? bits & (~std::uint64_t{0} << (next - base)) : 0;
+      if (next - base >= 64) {
+        base += 64;
+        bits = marks.Word(data + base);
+      }
+      // The marks behind its LF (a LF at bit 0 of the next word is taken
+      // as above).
+      bits &= ~std::uint64_t{0} << (next - base);
       if (bits != 0) continue;
       goto nextWord;
     }

@@ -192,6 +192,24 @@ TEST(SkipPlainLinesTest, LinesOfEveryLengthAroundTheWords) {
   }
 }
 
+TEST(SkipPlainLinesTest, LinesAroundTheCutLengthOnEveryByte) {
+  // A line at or above the cut length is never passed, wherever it begins
+  // in a word: lengths around cut lengths of two and three words and 255.
+  for (std::size_t maxLength : {128u, 191u, 192u, 193u, 255u}) {
+    for (std::size_t length = maxLength - 2; length <= maxLength + 1; ++length) {
+      SCOPED_TRACE(testing::Message() << "cut " << maxLength << ", length " << length);
+      std::string line = "15.03.95 " + std::string(length - 9, 'x');
+      std::string data;
+      // Plain lines of other lengths in between shift the long one's start
+      // over every byte of a word, also right behind a CR LF split between
+      // two words.
+      for (std::size_t k = 0; data.size() < 6000; ++k)
+        data += line + "\r\n" + "15.03.95 " + std::string(k % 64, 'y') + "\r\n";
+      CheckEveryStart(data, maxLength, CallMarkers::kCp850);
+    }
+  }
+}
+
 TEST(SkipPlainLinesTest, CallEndLinesOfEveryLengthAroundTheWords) {
   // Call-end lines as the log writes them, between plain lines and one
   // behind the other, put their marker, CR and LF on every byte of a word.

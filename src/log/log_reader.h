@@ -84,6 +84,11 @@ class LogReader {
   /// stops before is the next one Next gives.
   std::size_t SkipPlainLines();
 
+  /// The line the last passing cut next, the plain lines in front of it
+  /// counted as SkipPlainLines counts them: true and the line, as Next gives
+  /// it; false, and nothing read, when no such line is at hand.
+  bool NextCut(LogLine& line);
+
   /// The number of the last line given or passed over (0 before the first).
   std::int64_t lineNumber() const { return lineNumber_; }
 
@@ -139,6 +144,16 @@ inline ReadStatus LogReader::Next(LogLine& line) {
   }
   batched_ = false;
   return CutNext(line);
+}
+
+inline bool LogReader::NextCut(LogLine& line) {
+  if (!batched_ || ready_ != nullptr || head_ == batch_.size) return false;
+  const ScannedLine& cut = batch_.lines[head_++];
+  lineNumber_ += static_cast<std::int64_t>(cut.passedBefore) + 1;
+  line.text = std::string_view(buffer_.get() + cut.start, cut.length);
+  line.number = lineNumber_;
+  begin_ = cut.start + cut.consumed;
+  return true;
 }
 
 inline std::size_t LogReader::SkipPlainLines() {

@@ -86,8 +86,9 @@ TEST(LogReaderTest, LinesAsTheRulesCutTheWholeFile) {
 }
 
 // The lines that SkipPlainLines does not pass over, with their numbers, as
-// a reader that uses it sees them.
-ReadLines ReadSkipping(const std::string& path, std::size_t maxLineLength) {
+// a reader that uses it sees them; with `cutFirst`, each taken by NextCut
+// where it gives one.
+ReadLines ReadSkipping(const std::string& path, std::size_t maxLineLength, bool cutFirst) {
   FileHandle file;
   EXPECT_EQ(OpenForReading(path, file), 0);
   LogReader reader(maxLineLength);
@@ -96,9 +97,14 @@ ReadLines ReadSkipping(const std::string& path, std::size_t maxLineLength) {
   LogLine line;
   for (;;) {
     const std::int64_t before = reader.lineNumber();
-    const std::size_t passed = reader.SkipPlainLines();
-    EXPECT_EQ(reader.lineNumber(), before + static_cast<std::int64_t>(passed));
-    if ((read.last = reader.Next(line)) != ReadStatus::kLine) break;
+    if (cutFirst && reader.NextCut(line)) {
+      EXPECT_GT(line.number, before);
+      EXPECT_EQ(reader.lineNumber(), line.number);
+    } else {
+      const std::size_t passed = reader.SkipPlainLines();
+      EXPECT_EQ(reader.lineNumber(), before + static_cast<std::int64_t>(passed));
+      if ((read.last = reader.Next(line)) != ReadStatus::kLine) break;
+    }
     read.texts.emplace_back(line.text);
     read.numbers.push_back(line.number);
     read.callEnds.push_back(IsCallEndLine(line));
@@ -125,11 +131,16 @@ TEST(LogReaderTest, PlainLinesPassedOverAreCountedUnderEveryScanPath) {
   WriteFileBytes(path, data);
   for (ScanPath scanPath : AvailableScanPaths()) {
     ScopedScanPathForTesting scoped(scanPath);
-    for (std::size_t max : {kMaxLineLength, kWholeLines}) {
-      SCOPED_TRACE(testing::Message() << "path " << static_cast<int>(scanPath) << " max " << max);
+    for (std::size_t max : {kMaxLineLength, kWholeLines})
+    for (bool cutFirst : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "path " << static_cast<int>(scanPath) << " max " << max
+                                      << " cut first " << cutFirst);
       const ReadLines all = ReadAll(path, max);
-      const ReadLines skipping = ReadSkipping(path, max);
+      const ReadLines skipping = ReadSkipping(path, max, cutFirst);
       EXPECT_EQ(skipping.last, ReadStatus::kEnd);
+      if (cutFirst) {  // the same lines as by SkipPlainLines and Next alone
+        EXPECT_EQ(skipping.numbers, ReadSkipping(path, max, false).numbers);
+      }
       // Each line Next gives is the line of its number; plain lines may be
       // among them, every other line must be.
       std::size_t next = 0;  // index into all

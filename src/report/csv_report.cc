@@ -105,7 +105,7 @@ class CsvWriter : public ReportWriter {
   HeldText currencyField_;  // ",DM,"
   RowBlock rows_;
   std::array<ConvertedRecordText<sizeof CallRecord::deviceName.bytes>, kDeviceSlots> devices_;
-  ConvertedText log_;
+  ConvertedPlacedText log_;  // ReportCall::log stays in place through the reading
   IsoDayText day_;
 };
 

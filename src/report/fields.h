@@ -24,33 +24,38 @@
 namespace report_fields_detail {
 
 // Whether every byte of a record's text lies within '-' to ';' (digits,
-// ':', '-', '.', '/'), which no format quotes, escapes or converts. Eight
-// bytes at a time: times and numbers are such texts.
+// ':', '-', '.', '/'), which no format quotes, escapes or converts; the
+// first byte within `kFirstLow` to ';'. Eight bytes at a time: times and
+// numbers are such texts.
 // Inlined by force: as a call it cost more than its test, per field.
-template <std::size_t N>
+template <std::size_t N, char kFirstLow = '-'>
 [[gnu::always_inline]] inline bool IsSimple(const FixedText<N>& text) {
   static_assert(N >= 8, "eight bytes are read at a time");
+  static_assert(kFirstLow >= '-' && kFirstLow <= ';');
   constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
-  // The high bit of a byte is set where it is 0x80 or above, below '-' or
-  // above ';'; a borrow or carry between bytes only ever adds to a word
-  // that has such a byte already.
-  auto outside = [](std::uint64_t w) {
-    return (w | ((w - kOnes * '-') & ~w) | (w + kOnes * (127 - ';'))) & kHighs;
+  constexpr std::uint64_t kLows = kOnes * '-', kFirstLows = kLows + (kFirstLow - '-');
+  // The high bit of a byte is set where it is 0x80 or above, below its
+  // low or above ';'; a borrow or carry between bytes only ever adds to a
+  // word that has such a byte already.
+  auto outside = [](std::uint64_t w, std::uint64_t lows) {
+    return (w | ((w - lows) & ~w) | (w + kOnes * (127 - ';'))) & kHighs;
   };
   const std::size_t size = text.size;
   const char* const bytes = text.bytes;
   if (size >= 8) {
-    // The first eight and the last eight bytes, and any between.
-    std::uint64_t found = outside(Load8(bytes)) | outside(Load8(bytes + size - 8));
+    // The first eight and the last eight bytes, and any between: one word
+    // for a text of eight bytes at most.
+    std::uint64_t found = outside(Load8(bytes), kFirstLows);
+    if constexpr (N > 8) found |= outside(Load8(bytes + size - 8), kLows);
     if constexpr (N > 16) {
-      for (std::size_t i = 8; i + 8 < size; i += 8) found |= outside(Load8(bytes + i));
+      for (std::size_t i = 8; i + 8 < size; i += 8) found |= outside(Load8(bytes + i), kLows);
     }
     return found == 0;
   }
   // Bytes behind the text are whatever the record left there: taken as
   // '0' (an empty text among them).
   const std::uint64_t keep = (std::uint64_t{1} << (8 * size)) - 1;
-  return outside((Load8(bytes) & keep) | (kOnes * '0' & ~keep)) == 0;
+  return outside((Load8(bytes) & keep) | (kOnes * '0' & ~keep), kFirstLows) == 0;
 }
 
 // The eight bytes of `word` at `out`, the lowest first on every machine.
@@ -111,9 +116,13 @@ char* PutIsoDay(char* out, int day);
 /// PutCents(out, cents), the short way for the amounts of calls (below
 /// 10000.00 in magnitude); needs kMaxCentsText chars.
 inline char* PutAmount(char* out, std::int64_t cents) {
-  if (cents <= -1000000 || cents >= 1000000) return report_fields_detail::PutCentsLong(out, cents);
-  if (cents < 0) *out++ = '-';
-  const auto magnitude = static_cast<unsigned>(cents < 0 ? -cents : cents);
+  // One test lets the usual amount through: below 10000.00 and not negative.
+  if (static_cast<std::uint64_t>(cents) >= 1000000) [[unlikely]] {
+    if (cents <= -1000000 || cents >= 1000000) return report_fields_detail::PutCentsLong(out, cents);
+    *out++ = '-';
+    cents = -cents;
+  }
+  const auto magnitude = static_cast<unsigned>(cents);
   const unsigned whole = magnitude / 100;
   out = report_fields_detail::PutUpTo4(out, whole);
   *out = '.';
@@ -155,7 +164,7 @@ inline constexpr std::size_t kHtmlRoom = 6 * N;
 template <std::size_t N>
 char* PutCsvFrom850(char* out, const FixedText<N>& text) {
   // A "-" in front may begin a formula (LooksLikeFormula): the long way.
-  if (report_fields_detail::IsSimple(text) && (text.size == 0 || text.bytes[0] != '-')) {
+  if (report_fields_detail::IsSimple<N, '.'>(text)) {
     std::memcpy(out, text.bytes, N);
     return out + text.size;
   }

@@ -22,14 +22,18 @@ namespace {
 std::vector<std::string> OddTexts() {
   std::vector<std::string> texts = {"", "0612345678", "08:14:05", "a,b", "say \"hi\"", "two\r\nlines",
                                     "back\\slash", "\x01\x1F\x7F", "B\x81ro", "\xB0\xDB\xFF", "8:1:5   ",
-                                    "<b>&'x'</b>", "&&\"\"<<>>''"};
+                                    "<b>&'x'</b>", "&&\"\"<<>>''",
+                                    // a formula in front: the guard, or none
+                                    "-;", "-1;2", "-12:;56", "-", "-12", ";-", "--;", "-;------------;"};
   for (int b = 0; b < 256; ++b) texts.push_back(std::string(1, static_cast<char>(b)));
   // Simple texts (digits, ':', ';', '-', '.', '/') of each length with one odd byte
-  // at each place, the bytes on either side of the simple ones (',' and '<') among them.
+  // at each place, the bytes on either side of the simple ones (',' and '<') among them,
+  // and the simple bytes that csv takes as a formula in front ('-', with '+' and '=').
   const std::string simple = "0123456789:;-./0";
   for (std::size_t length = 1; length <= simple.size(); ++length) {
     texts.push_back(simple.substr(0, length));
-    for (const char odd : {',', '"', '\\', '\x84', '\x01', ' ', '\x7F', '\xFF', 'a', '<', '>', '&', '\''}) {
+    for (const char odd : {',', '"', '\\', '\x84', '\x01', ' ', '\x7F', '\xFF', 'a', '<', '>', '&', '\'', '-', '+', '=',
+                           '.'}) {
       for (std::size_t at = 0; at < length; ++at) {
         std::string text = simple.substr(0, length);
         text[at] = odd;

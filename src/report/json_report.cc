@@ -164,7 +164,7 @@ class CallObjects {
   HeldText currencyPart_;  // ,"currency":"DM","seconds":
   RowBlock rows_;
   std::array<ConvertedRecordText<sizeof CallRecord::deviceName.bytes>, kDeviceSlots> fronts_;
-  ConvertedText log_;
+  ConvertedPlacedText log_;  // ReportCall::log stays in place through the reading
   IsoDayText day_;
 };
 

@@ -23,9 +23,11 @@
 /// warning, in memory that does not grow with it.
 inline constexpr std::size_t kLongestReportLine = 65536;
 
-/// One selected call and where it stands. `record` and `log` refer to the
-/// reading run's own storage: they are valid only during the sink's Call;
-/// a sink that keeps a call copies what it needs.
+/// One selected call and where it stands. `record` refers to the reading
+/// run's own storage: valid only during the sink's Call; a sink that keeps
+/// a call copies what it needs. `log` refers to the path held in the logs
+/// given to ReadCalls, valid and unchanged through the whole reading: the
+/// same place and size are the same log.
 struct ReportCall {
   const CallRecord& record;  // texts in code page 850
   // DayOfCall of its date; kNoDay as well when its time is no real time
@@ -42,7 +44,7 @@ struct ReportCall {
 class CallSink {
  public:
   virtual ~CallSink() = default;
-  /// `call` and what it refers to are valid only during this call.
+  /// `call` and its record are valid only during this call (its log longer).
   virtual void Call(const ReportCall& call) = 0;
   /// A call that --skip-zero left out: its device still counts as seen.
   virtual void SkippedZero(std::uint8_t device) = 0;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -49,13 +50,17 @@ template <std::size_t N>
   static_assert(N >= 8, "eight bytes are read at a time");
   const std::size_t n = a.size;
   if (n != b.size) return false;
+  auto differ = [&a, &b](std::size_t at) { return Load8(a.bytes + at) ^ Load8(b.bytes + at); };
   if (n < 8) {
     const std::uint64_t keep = (std::uint64_t{1} << (8 * n)) - 1;
-    return ((Load8(a.bytes) ^ Load8(b.bytes)) & keep) == 0;
+    return (differ(0) & keep) == 0;
   }
-  for (std::size_t i = 0; i + 8 < n; i += 8)
-    if (Load8(a.bytes + i) != Load8(b.bytes + i)) return false;
-  return Load8(a.bytes + n - 8) == Load8(b.bytes + n - 8);
+  // The first eight and the last eight bytes, and any between.
+  std::uint64_t found = differ(0) | differ(n - 8);
+  if constexpr (N > 16) {
+    for (std::size_t i = 8; i + 8 < n; i += 8) found |= differ(i);
+  }
+  return found == 0;
 }
 
 /// A converted text held with kHeldSlack bytes behind it, which PutHeld
@@ -73,7 +78,7 @@ class HeldText {
   std::string_view view() const { return std::string_view(text_.data(), size_); }
   /// Copies the text to `out`, where room for its size plus kHeldSlack
   /// bytes is; gives the end of the text.
-  char* PutHeld(char* out) const {
+  [[gnu::always_inline]] char* PutHeld(char* out) const {
     const char* from = text_.data();
     std::memcpy(out, from, kHeldSlack);
     if (size_ > kHeldSlack) {
@@ -104,11 +109,37 @@ class ConvertedText {
     }
     return result_;
   }
+  /// What the last text converted gave.
+  const HeldText& held() const { return result_; }
 
  private:
   bool held_ = false;
   std::string source_;
   HeldText result_;
+};
+
+/// The same for a source that stays unchanged at its place while it is
+/// given here, as the log paths of a reading run (read_calls.h): the same
+/// place and size are the same text, and no byte is compared; a source at
+/// another place is compared as ConvertedText compares it.
+class ConvertedPlacedText {
+ public:
+  /// convert(result, source) appends the converted text to `result`.
+  template <typename Convert>
+  const HeldText& ConvertedFrom(std::string_view source, Convert convert) {
+    if (source.data() != place_ || source.size() != size_) [[unlikely]] {
+      text_.ConvertedFrom(source, convert);
+      place_ = source.data();
+      size_ = source.size();
+    }
+    return text_.held();
+  }
+
+ private:
+  ConvertedText text_;
+  const char* place_ = nullptr;
+  // No text is that long: the first source is converted, an empty one too.
+  std::size_t size_ = std::string_view::npos;
 };
 
 /// The same for a record's text (a device's name).
@@ -118,17 +149,16 @@ class ConvertedRecordText {
   /// convert(result, source) appends the converted text to `result`.
   template <typename Convert>
   const HeldText& ConvertedFrom(const FixedText<N>& source, Convert convert) {
-    if (!held_ || !SameText(source, source_)) {
+    if (!SameText(source, source_)) {
       source_ = source;
       result_.Make([&](std::string& out) { convert(out, TextView(source)); });
-      held_ = true;
     }
     return result_;
   }
 
  private:
-  bool held_ = false;
-  FixedText<N> source_;
+  static_assert(N < 255, "a size beyond N marks that no text is held");
+  FixedText<N> source_ = {N + 1, {}};
   HeldText result_;
 };
 
@@ -138,18 +168,17 @@ class IsoDayText {
  public:
   /// Needs kMaxIsoDay chars.
   char* Put(char* out, int day) {
-    if (!held_ || day != day_) {
+    if (day != day_) {
       day_ = day;
       size_ = static_cast<std::size_t>(PutIsoDay(text_, day) - text_);
-      held_ = true;
     }
     std::memcpy(out, text_, kMaxIsoDay);
     return out + size_;
   }
 
  private:
-  bool held_ = false;
-  int day_ = 0;
+  // No int is this day: the first is made.
+  std::int64_t day_ = std::int64_t{std::numeric_limits<int>::min()} - 1;
   std::size_t size_ = 0;
   char text_[kMaxIsoDay] = {};
 };

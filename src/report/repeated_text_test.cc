@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "report/dates.h"
 
@@ -45,6 +47,43 @@ TEST(RepeatedTextTest, ConvertedTextSeesEveryChangedByte) {
   }
 }
 
+TEST(RepeatedTextTest, PlacedTextGivesWhatConvertedTextGives) {
+  // Sources that stay in place: equal texts at other places, texts that
+  // share a place but not a size, empty ones (one without any place).
+  const std::string stored[] = {"TELEMAT.LOG", "TELEMAT.LOG", "telemat.log", "/var/log/TELEMAT.LOG", "", "a"};
+  std::vector<std::string_view> sources = {std::string_view()};
+  for (const std::string& text : stored) {
+    sources.push_back(text);
+    if (!text.empty()) sources.push_back(std::string_view(text).substr(0, text.size() - 1));
+  }
+  int conversions = 0;
+  auto quoted = [&](std::string& out, std::string_view text) {
+    ++conversions;
+    out += ',';
+    out += text;
+    out += ',';
+  };
+  // Every source after every other, twice in a row and in turn, in a
+  // generated order.
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < sources.size(); ++i)
+    for (std::size_t j = 0; j < sources.size(); ++j) order.insert(order.end(), {i, i, j, i, j});
+  ConvertedPlacedText placed;
+  ConvertedText plain;
+  std::size_t last = sources.size();
+  for (const std::size_t i : order) {
+    const int before = conversions;
+    const std::string expected(plain.ConvertedFrom(sources[i], quoted).view());
+    conversions = before;
+    EXPECT_EQ(placed.ConvertedFrom(sources[i], quoted).view(), expected) << i;
+    // The same place and size again: nothing converted.
+    if (i == last) {
+      EXPECT_EQ(conversions, before) << i;
+    }
+    last = i;
+  }
+}
+
 TEST(RepeatedTextTest, RecordTextSeesEveryChangedByteAndNoneBehindItsEnd) {
   ConvertedRecordText<30> converted;
   auto copy = [](std::string& out, std::string_view text) { out += text; };
@@ -64,6 +103,25 @@ TEST(RepeatedTextTest, RecordTextSeesEveryChangedByteAndNoneBehindItsEnd) {
       EXPECT_EQ(converted.ConvertedFrom(changed, copy).view(), TextView(changed)) << length << " " << at;
       EXPECT_EQ(converted.ConvertedFrom(name, copy).view(), text) << length << " " << at;
     }
+  }
+}
+
+TEST(RepeatedTextTest, FirstTextIsConvertedWhateverItIs) {
+  // An empty text, and a day of any value, are made on first sight too.
+  auto quoted = [](std::string& out, std::string_view text) {
+    out += '[';
+    out += text;
+    out += ']';
+  };
+  ConvertedRecordText<30> record;
+  EXPECT_EQ(record.ConvertedFrom(FixedText<30>{}, quoted).view(), "[]");
+  ConvertedPlacedText placed;
+  EXPECT_EQ(placed.ConvertedFrom(std::string_view(), quoted).view(), "[]");
+  for (const int value : {0, kNoDay, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 19950302}) {
+    SCOPED_TRACE(value);
+    IsoDayText day;
+    char out[kMaxIsoDay];
+    EXPECT_EQ(std::string(out, day.Put(out, value)), IsoDay(value));
   }
 }
 

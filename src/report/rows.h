@@ -34,25 +34,37 @@ class RowBlock {
  public:
   explicit RowBlock(ReportOutput& out) : out_(out) {}
   /// Room for at most `most` bytes, where the next row begins.
-  char* Room(std::size_t most) {
-    if (bytes_.size() - used_ < most) bytes_.resize(used_ + most);
-    return bytes_.data() + used_;
+  [[gnu::always_inline]] char* Room(std::size_t most) {
+    if (static_cast<std::size_t>(end_ - next_) < most) [[unlikely]] Grow(most);
+    return next_;
   }
   /// Keeps the row written at Room's pointer up to `end`.
   void Add(const char* end) {
-    used_ = static_cast<std::size_t>(end - bytes_.data());
-    if (used_ >= ReportOutput::kSpillSize) Flush();
+    next_ += end - next_;
+    if (static_cast<std::size_t>(next_ - bytes_.data()) >= ReportOutput::kSpillSize) Flush();
   }
   /// Writes the rows kept out.
   void Flush() {
-    out_.WriteBlock(std::string_view(bytes_.data(), used_));
-    used_ = 0;
+    out_.WriteBlock(std::string_view(bytes_.data(), static_cast<std::size_t>(next_ - bytes_.data())));
+    next_ = bytes_.data();
   }
 
  private:
+  // Out of line: it runs a few times a run, and inlined it kept Room from
+  // being inlined.
+  [[gnu::noinline]] void Grow(std::size_t most) {
+    const auto used = static_cast<std::size_t>(next_ - bytes_.data());
+    bytes_.resize(used + most);
+    next_ = bytes_.data() + used;
+    end_ = bytes_.data() + bytes_.size();
+  }
+
   ReportOutput& out_;
   std::vector<char> bytes_;  // grows to a block and a row, and stays
-  std::size_t used_ = 0;
+  // Where the next row begins and where the room ends: the two that each
+  // row needs, kept as places.
+  char* next_ = nullptr;
+  char* end_ = nullptr;
 };
 
 #endif  // KOSTBUCH_REPORT_ROWS_H_
