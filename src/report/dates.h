@@ -54,14 +54,19 @@ inline int RealClock(const char* hhmmss, std::size_t size) {
   // for each colon; a byte below its pattern wraps to 0x80 or above.
   const std::uint64_t left = Load8(hhmmss) - Load8("00:00:00");
   constexpr std::uint64_t kHighs = 0x8080808080808080u, kColons = 0x0000FF0000FF0000u;
-  // A byte above 9 gets its high bit from adding 0x76.
-  if (((left | (left + 0x7676767676767676u)) & kHighs) != 0 || (left & kColons) != 0) return -1;
   // Each digit times ten plus the one behind it, in the first's byte: no
-  // byte exceeds 99, so none carries into the next.
+  // byte of digits exceeds 99, so none carries into the next.
   const std::uint64_t pairs = left * 10 + (left >> 8);
+  // Hours, minutes and seconds in bytes 0, 3 and 6 get the high bit from
+  // 128 - 24 and 128 - 60 added from 24 and 60 on, again without a carry.
+  constexpr std::uint64_t kLimits = (128 - 24) | std::uint64_t{128 - 60} << 24 | std::uint64_t{128 - 60} << 48;
+  constexpr std::uint64_t kPairHighs = 0x80 | std::uint64_t{0x80} << 24 | std::uint64_t{0x80} << 48;
+  // A byte above 9 gets its high bit from adding 0x76. The pairs count only
+  // where every byte is a digit or a colon.
+  if ((((left | (left + 0x7676767676767676u)) & kHighs) | (left & kColons) | ((pairs + kLimits) & kPairHighs)) != 0)
+    return -1;
   const int h = static_cast<int>(pairs & 0xFF), m = static_cast<int>(pairs >> 24 & 0xFF),
             s = static_cast<int>(pairs >> 48 & 0xFF);
-  if (h >= 24 || m >= 60 || s >= 60) return -1;
   return h * 10000 + m * 100 + s;
 }
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -85,6 +86,18 @@ TEST(ReportDatesTest, RealClockIsTheRealTimesNumber) {
       EXPECT_EQ(clock, (time[0] - '0') * 100000 + (time[1] - '0') * 10000 + (time[3] - '0') * 1000 +
                            (time[4] - '0') * 100 + (time[6] - '0') * 10 + (time[7] - '0'))
           << text;
+    }
+  }
+  // Every two digits in each place.
+  for (int h = 0; h < 100; ++h) {
+    for (int m = 0; m < 100; ++m) {
+      for (int sec = 0; sec < 100; ++sec) {
+        const char time[8] = {static_cast<char>('0' + h / 10), static_cast<char>('0' + h % 10), ':',
+                              static_cast<char>('0' + m / 10), static_cast<char>('0' + m % 10), ':',
+                              static_cast<char>('0' + sec / 10), static_cast<char>('0' + sec % 10)};
+        ASSERT_EQ(RealClock(time, 8), h < 24 && m < 60 && sec < 60 ? h * 10000 + m * 100 + sec : -1)
+            << std::string_view(time, 8);
+      }
     }
   }
   EXPECT_EQ(RealClock("23:59:59", 8), 235959);

@@ -21,7 +21,9 @@
 class KeptCall {
  public:
   KeptCall() = default;
-  KeptCall(const CallRecord& record, std::int64_t amount);
+  /// `printable`: the keeper vouches that date, time and number are
+  /// printable ASCII (0x20 to 0x7E), which a terminal shows as they stand.
+  KeptCall(const CallRecord& record, std::int64_t amount, bool printable = false);
   /// The call as a record: date, time, number, length and units; no
   /// device, name or cost.
   CallRecord Record() const;
@@ -40,8 +42,7 @@ class KeptCall {
   const char* NumberBytes() const { return texts_ + kNumberAt; }
   std::int32_t Duration() const { return duration_; }
   std::int32_t Units() const { return units_; }
-  /// Whether date, time and number are printable ASCII (0x20 to 0x7E),
-  /// which a terminal shows as they stand.
+  /// Whether the keeper vouched for printable texts.
   bool Printable() const { return (shape_ & kPrintable) != 0; }
 
  private:
@@ -64,9 +65,9 @@ static_assert(sizeof(KeptCall) <= 48, "a kept call stays 48 bytes");
 /// Calls in the order they were added.
 class KeptCalls {
  public:
-  void Add(const CallRecord& record, std::int64_t amount) {
+  void Add(const CallRecord& record, std::int64_t amount, bool printable = false) {
     if (next_ == blockEnd_) NewBlock();
-    new (next_++) KeptCall(record, amount);
+    new (next_++) KeptCall(record, amount, printable);
     ++size_;
   }
   std::size_t size() const { return size_; }

@@ -51,39 +51,6 @@ TEST(ReportKeptCallsTest, CallsComeBackAsTheyWereKept) {
   }
 }
 
-TEST(ReportKeptCallsTest, PrintableWhereEveryByteOfTheTextsIs) {
-  // Each text at each size with one byte of each kind at each place; the
-  // bytes behind a text's size are left from a longer text and never count.
-  auto printable = [](std::string_view text) {
-    for (const char c : text)
-      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) return false;
-    return true;
-  };
-  const char odds[] = {'\x00', '\x01', '\x1f', ' ', '0', '~', '\x7f', '\x80', '\x84', '\x9f', '\xa0', '\xff'};
-  const std::string full = "0612345678901234";
-  for (int field = 0; field < 3; ++field) {
-    const std::size_t most = field == 0 ? 6 : field == 1 ? 8 : 16;
-    for (std::size_t size = 0; size <= most; ++size) {
-      for (std::size_t at = 0; at <= size; ++at) {
-        for (const char odd : odds) {
-          std::string text = full.substr(0, size);
-          if (at < size) text[at] = odd;
-          CallRecord record = Record("950302", "10:30:00", "0612", 1, 1);
-          // Bytes behind the size: odd ones.
-          SetText(record.date, std::string(6, '\x1b'));
-          SetText(record.time, std::string(8, '\x7f'));
-          SetText(record.number, std::string(16, '\x80'));
-          SetText(record.date, field == 0 ? text : "950302");
-          SetText(record.time, field == 1 ? text : "10:30:00");
-          SetText(record.number, field == 2 ? text : "0612");
-          const KeptCall call(record, 0);
-          EXPECT_EQ(call.Printable(), printable(text)) << field << " " << size << " " << at << " " << int(odd);
-        }
-      }
-    }
-  }
-}
-
 TEST(ReportKeptCallsTest, LoggedCostsAndOrderAcrossBlocks) {
   // More calls than a block holds, each cost exact to the bit.
   constexpr int kCalls = 10000;

@@ -27,28 +27,6 @@ int OpenLog(const std::string& path, FileHandle& file) {
   return path == kStandardInput ? DuplicateStandardInput(file) : OpenExactForReading(path, file);
 }
 
-// The day of each call's date. Calls of a day stand together, so the day
-// is worked out again only when the date's bytes change.
-class CallDays {
- public:
-  int DayOf(const FixedText<6>& date) {
-    if (date.size != sizeof date.bytes) return DayOfCall(TextView(date));
-    // The six bytes as one number: two loads in place of a call to memcmp.
-    const std::uint64_t bytes = Load4(date.bytes) | std::uint64_t{Load2(date.bytes + 4)} << 32;
-    if (!held_ || bytes != bytes_) {
-      bytes_ = bytes;
-      day_ = DayOfCall(TextView(date));
-      held_ = true;
-    }
-    return day_;
-  }
-
- private:
-  bool held_ = false;
-  std::uint64_t bytes_ = 0;
-  int day_ = kNoDay;
-};
-
 // A line without the code page 850 marker: one saved by a UTF-8 editor is
 // read as the code page 850 line it was, and the scan stops at its marker
 // as at the other one.
@@ -216,6 +194,9 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
   CallRecord record;
   std::string utf8Line;
   CallDays days;
+  CallAmounts amounts(pricing);
+  // Calls of a table device, which the judge lets through, need no choice.
+  const bool everyCall = selection.TakesEveryCall();
   std::vector<LogSpan> spans;
   for (const std::string* const log : InTimeOrder(logs, warn)) {
     const std::string& path = *log;
@@ -236,6 +217,8 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
     std::int64_t morePieces = 0;  // pieces of long lines behind their first
     std::int64_t callLines = 0;
     bool utf8Log = false;  // the log begins with UTF-8's byte-order mark
+    // The sink's view of each call: the same record and log throughout.
+    ReportCall call{record, kNoDay, 0, path, 0};
     for (;;) {
       // Well-formed lines without the marker would pass the judge unseen:
       // they are only counted.
@@ -277,7 +260,7 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
       }
       if (!verdict.isCall) continue;
       ParseCallFields(text, verdict.device, record);
-      int day = days.DayOf(record.date);
+      int day = days.DayOf(record);
       const int clock = RealClock(record.time.bytes, record.time.size);
       // A call at a moment that does not exist belongs to no day: kept
       // only where no date option asks for one.
@@ -293,16 +276,18 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
           clock >= 0 ? std::int64_t{std::max(day, 0)} * 1000000 + clock : TimeOf(day, record);
       if (span.first < 0) span.first = when;
       span.last = std::max(span.last, when);
-      switch (Choose(selection, record, day)) {
+      call.day = day;
+      call.line = line.number;
+      switch (everyCall ? Choice::kIn : Choose(selection, record, day)) {
         case Choice::kOut:
           sink.Unselected(record);
           break;
         case Choice::kSkippedZero:
-          sink.SkippedZeroCall(ReportCall{record, day, 0, path, line.number});
+          call.cents = 0;
+          sink.SkippedZeroCall(call);
           break;
         case Choice::kIn: {
-          std::int64_t cents = 0;
-          if (!CallAmount(pricing, record.cost, record.units, cents)) {
+          if (!amounts.Of(record.cost, record.units, call.cents)) [[unlikely]] {
             warn(BadLine{path, line.number, "Betrag ist keine Zahl oder zu groß"});
             if (strict) {
               result.outcome = ReadOutcome::kStrictStop;
@@ -310,7 +295,7 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
             }
             break;
           }
-          sink.Call(ReportCall{record, day, cents, path, line.number});
+          sink.Call(call);
           break;
         }
       }

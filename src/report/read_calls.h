@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "log/bytes.h"
 #include "log/records.h"
+#include "report/dates.h"
 #include "report/selection.h"
 #include "report/totals.h"
 
@@ -28,7 +30,9 @@ inline constexpr std::size_t kLongestReportLine = 65536;
 /// same place and size are the same log.
 struct ReportCall {
   const CallRecord& record;  // texts in code page 850
-  int day;                   // DayOfCall of its date
+  // DayOfCall of its date; kNoDay as well when its time is no real time
+  // (RealClock): a day vouches for a date of six digits and a time hh:mm:ss.
+  int day;
   std::int64_t cents;        // its amount (CallAmount), in the report's currency
   std::string_view log;      // the log's path as given
   std::int64_t line;         // counted from 1 in its log
@@ -81,6 +85,29 @@ struct ReadingResult {
 ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& selection,
                         const Pricing& pricing, bool strict, CallSink& sink,
                         const std::function<void(const BadLine&)>& warn);
+
+/// DayOfCall(TextView(record.date)) for each call read. Calls of a day
+/// stand together, so the day is worked out again only when the date
+/// changes.
+class CallDays {
+ public:
+  int DayOf(const CallRecord& record) {
+    // The date's size and its six bytes as one word, the byte behind them
+    // left out: one load in place of a call to memcmp. No date has the
+    // size 0xFF the first word holds.
+    static_assert(sizeof record.date == 7 && offsetof(CallRecord, date) + 8 <= sizeof(CallRecord));
+    const std::uint64_t word = Load8(reinterpret_cast<const char*>(&record.date)) & 0x00FFFFFFFFFFFFFFu;
+    if (word != word_) {
+      word_ = word;
+      day_ = DayOfCall(TextView(record.date));
+    }
+    return day_;
+  }
+
+ private:
+  std::uint64_t word_ = ~std::uint64_t{0};
+  int day_ = kNoDay;
+};
 
 /// Why a line is no call of the report, or kNone when it is one (or no
 /// call line at all, which `isCall` tells). Pure: one line at a time.

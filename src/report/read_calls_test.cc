@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,6 +32,35 @@ TEST(ReportLinesTest, JudgeLine) {
     EXPECT_EQ(verdict.isCall, c.isCall);
     EXPECT_EQ(FaultText(verdict), c.reason);
   }
+}
+
+// The day held from the call before is the day of the date read, for
+// dates of each size with odd bytes behind them, in runs and alternating.
+TEST(ReportLinesTest, CallDaysAsDayOfCall) {
+  std::vector<CallRecord> records;
+  const char* dates[] = {"950302", "950302", "950303", "", "9503", "95030", "950231", "000229", "990229",
+                         "68123\xff", "\xff\xff\xff\xff\xff\xff", "950303", "950302"};
+  for (const char* date : dates) {
+    for (const char behind : {'\0', '7', '\xff'}) {
+      CallRecord record;
+      SetText(record.date, std::string(6, behind));
+      SetText(record.date, date);
+      SetText(record.time, std::string(1, behind));
+      records.push_back(record);
+    }
+  }
+  // Generated: runs of a few dates, each byte of each one changed in turn.
+  std::uint32_t state = 1995;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 1103515245u + 12345u;
+    CallRecord record = records[state >> 16 & 7];
+    if ((state >> 24 & 3) == 0) record.date.bytes[(state >> 8 & 7) % 6] = static_cast<char>(state >> 4);
+    if ((state >> 26 & 7) == 0) record.date.size = static_cast<std::uint8_t>((state >> 12 & 7) % 7);
+    records.push_back(record);
+  }
+  CallDays days;
+  for (const CallRecord& record : records)
+    ASSERT_EQ(days.DayOf(record), DayOfCall(TextView(record.date))) << TextView(record.date);
 }
 
 }  // namespace

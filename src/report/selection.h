@@ -21,6 +21,10 @@ struct Selection {
   std::string numberPrefix;     // code page 850; the called number begins so
   bool skipZero = false;        // calls that cost 0.00 are left out
 
+  /// Whether Choose takes every call of a table device: no part narrows.
+  bool TakesEveryCall() const {
+    return !datesLimited && devices.all() && numberPrefix.empty() && !skipZero;
+  }
   /// Whether calls of `device` are taken: one of the table's, and chosen.
   bool TakesDevice(int device) const {
     return IsTableDevice(device) && devices.test(static_cast<std::size_t>(device - kFirstDevice));

@@ -1,6 +1,7 @@
 #include "report/text_lines.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "log/bytes.h"
@@ -87,8 +88,9 @@ char* PutFourWide(char* out, unsigned v) {
 }
 
 // PutDate of a date of six bytes ("yymmdd" as "dd.mm.yy") in one word.
+// Reads eight bytes at `yymmdd`.
 char* PutSixByteDate(char* out, const char* yymmdd) {
-  const std::uint64_t word = Load4(yymmdd) | std::uint64_t{Load2(yymmdd + 4)} << 32;
+  const std::uint64_t word = Load8(yymmdd);
   report_fields_detail::Store8(out, (word >> 32 & 0xFFFF) | std::uint64_t{'.'} << 16 | (word >> 16 & 0xFFFF) << 24 |
                                         std::uint64_t{'.'} << 40 | (word & 0xFFFF) << 48);
   return out + 8;
@@ -96,7 +98,7 @@ char* PutSixByteDate(char* out, const char* yymmdd) {
 
 }  // namespace
 
-void RunningNumberColumn::Next() {
+void RunningNumberColumn::Carry() {
   ++value_;
   // Nines become zeros up to the first other place, which counts one up;
   // a blank there becomes "1". All nines, or 0 behind the largest number:
@@ -154,14 +156,50 @@ char* PutCostColumn(char* out, std::int64_t cents) {
 
 }  // namespace
 
+namespace {
+
+// The high bit of each of the lowest `size` bytes of a word, for sizes 0 to 8.
+constexpr std::uint64_t kHighsBelow[9] = {
+    0, 0x80, 0x8080, 0x808080, 0x80808080, 0x8080808080, 0x808080808080, 0x80808080808080,
+    0x8080808080808080u};
+
+// The high bits of the first `size` bytes of `word` that lie outside 0x20
+// to 0x7E: the high bit of a byte is set where it is 0x80 or above, below
+// 0x20 or 0x7F. A borrow or carry between bytes comes only from such a
+// byte and goes only to the bytes above it, so bytes behind the size
+// change nothing below it.
+std::uint64_t Unprintable(std::uint64_t word, std::size_t size) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  return (word | (word - kOnes * 0x20) | (word + kOnes)) & kHighsBelow[size];
+}
+
+}  // namespace
+
+bool PrintableTexts(const CallRecord& call, bool realMoment) {
+  // Words are read at each text: the date's reaches into the time, the
+  // time's and the number's stay within their own bytes.
+  static_assert(sizeof CallRecord::date.bytes <= 8 && sizeof CallRecord::time.bytes == 8 &&
+                sizeof CallRecord::number.bytes == 16);
+  static_assert(offsetof(CallRecord, date.bytes) + 8 <= sizeof(CallRecord), "the date's word stays in the record");
+  const std::size_t number = call.number.size;
+  const std::uint64_t unprintable = Unprintable(Load8(call.number.bytes), number < 8 ? number : 8) |
+                                    Unprintable(Load8(call.number.bytes + 8), number < 8 ? 0 : number - 8);
+  // Six digits and hh:mm:ss are printable.
+  if (realMoment) return unprintable == 0;
+  return (unprintable | Unprintable(Load8(call.date.bytes), call.date.size) |
+          Unprintable(Load8(call.time.bytes), call.time.size)) == 0;
+}
+
 char* PutKeptCallLine(char* out, const RunningNumberColumn& runningNumber, const KeptCall& call) {
   const std::int32_t units = call.Units();
-  if (units < 0 || units >= 10000 || call.Date().size() != 6) {
-    return PutUnitsCallLine(out, runningNumber.Value(), call.Record(), call.Cents());
+  if (units < 0 || units >= 10000 || call.Date().size() != 6 || !call.Printable()) [[unlikely]] {
+    char line[kUnitsCallLineRoom];
+    const char* end = PutUnitsCallLine(line, runningNumber.Value(), call.Record(), call.Cents());
+    return PutVisibleFrom850(out, std::string_view(line, static_cast<std::size_t>(end - line)));
   }
-  // The columns of PutUnitsCallLine, each of fixed width written with
-  // copies of fixed size; what a copy writes behind its field the next
-  // field writes over.
+  // Printable ASCII shows as it stands. The columns of PutUnitsCallLine,
+  // each of fixed width written with copies of fixed size; what a copy
+  // writes behind its field the next field writes over.
   char* p = PutText(out, kMargin);
   *p++ = ' ';
   p = runningNumber.Put(p);
@@ -181,6 +219,8 @@ char* PutKeptCallLine(char* out, const RunningNumberColumn& runningNumber, const
   p = PutText(p, kCostGap);
   return PutLength(p, call.Duration());
 }
+
+static_assert(kKeptCallLineRoom >= kUnitsCallLineRoom + 32, "the short way's copies of fixed size fit");
 
 void AppendUnitsCallLine(std::string& out, std::uint32_t runningNumber, const CallRecord& call,
                          std::int64_t cents) {

@@ -10,6 +10,7 @@
 #include "report/kept_calls.h"
 #include "statement/format.h"
 #include "report/totals.h"
+#include "report/visible.h"
 
 /// The lines of the text report that carry amounts in cents and the
 /// "Einh." column, in the statement's look: its margin, rules and columns,
@@ -49,7 +50,16 @@ class RunningNumberColumn {
   std::uint32_t Value() const { return value_; }
   std::string_view Text() const { return std::string_view(text_, size_); }
   /// Counts one up.
-  void Next();
+  void Next() {
+    // Most often the last digit alone counts up.
+    char& last = text_[size_ - 1];
+    if (last != '9' && value_ != 0xFFFFFFFFu) [[likely]] {
+      ++last;
+      ++value_;
+      return;
+    }
+    Carry();
+  }
   /// The column at `out`, with room for 16 chars; gives its end.
   char* Put(char* out) const {
     std::memcpy(out, text_, 16);
@@ -57,17 +67,27 @@ class RunningNumberColumn {
   }
 
  private:
+  void Carry();
+
   std::uint32_t value_ = 1;
   std::size_t size_ = 4;
   char text_[kMaxIntText + 4] = {};  // PutInt's room
 };
 
-/// Room that PutKeptCallLine needs.
-inline constexpr std::size_t kKeptCallLineRoom = kUnitsCallLineRoom + 32;
+/// Whether the call's date, time and number are printable ASCII (0x20 to
+/// 0x7E), which a terminal shows as they stand. Bytes behind a text's size
+/// do not count. `realMoment`: the date is known to be six digits and the
+/// time hh:mm:ss (a day of ReportCall), which spares looking at them.
+bool PrintableTexts(const CallRecord& call, bool realMoment = false);
 
-/// PutUnitsCallLine(out, runningNumber.Value(), call.Record(),
-/// call.Cents()) for a kept call, the short way for usual calls. Needs
-/// kKeptCallLineRoom chars; bytes of that room behind the end may change.
+/// Room that PutKeptCallLine needs: every byte of the widest line shown.
+inline constexpr std::size_t kKeptCallLineRoom = kMaxVisibleFrom850 * kUnitsCallLineRoom;
+
+/// A kept call's line as the text report lists it: PutUnitsCallLine(out,
+/// runningNumber.Value(), call.Record(), call.Cents()) with its bytes
+/// shown as PutVisibleFrom850 shows them (UTF-8); the short way for usual
+/// calls kept as printable. Needs kKeptCallLineRoom chars; bytes of that
+/// room behind the end may change.
 char* PutKeptCallLine(char* out, const RunningNumberColumn& runningNumber, const KeptCall& call);
 
 /// One call: running number, date, time, number, units, amount, length.

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "report/dates.h"
+#include "report/visible.h"
+
 namespace {
 
 CallRecord Call(const char* number, std::int32_t units, std::int32_t seconds) {
@@ -68,29 +71,35 @@ TEST(ReportTextLinesTest, ColumnsLineUp) {
   }
 }
 
-// The short way of a kept call's line writes what the long way writes,
-// for texts of each size with odd bytes at each place, and numbers of
-// each digit count on both sides of its limits.
+// The short way of a kept call's line writes what the long way writes and
+// shows, for texts of each size with odd bytes at each place (behind the
+// size too), and numbers of each digit count on both sides of its limits;
+// kept as printable by PrintableTexts with a real moment vouched for and
+// without, and kept without a word on its texts.
 TEST(ReportTextLinesTest, KeptCallLineAsTheLongWay) {
   std::vector<CallRecord> records;
   const std::string number = "0612345678901234";
   for (std::size_t size = 0; size <= number.size(); ++size) {
     records.push_back(Call(number.substr(0, size).c_str(), 4, 192));
-    for (std::size_t at = 0; at < size; ++at) {
+    for (std::size_t at = 0; at < number.size(); ++at) {
       for (const char odd : {'\x01', '\x1b', '\x7f', '\x80', '\x9f', '\xff', ' ', '~', '"'}) {
-        CallRecord record = Call(number.substr(0, size).c_str(), 4, 192);
+        CallRecord record = Call(number.c_str(), 4, 192);
+        SetText(record.number, number.substr(0, size));
         record.number.bytes[at] = odd;
         records.push_back(record);
       }
     }
   }
-  for (const char* time : {"", "8", "08:05", "08:05:00", "\x1b[2J", "08:0\x84" "00"}) {
+  for (const char* time : {"", "8", "08:05", "08:05:00", "\x1b[2J", "08:0\x84" "00", "23:59:59", "0\x7f:00:00"}) {
     CallRecord record = Call("0612", 1, 1);
+    SetText(record.time, "\x01\x02\x03\x04\x05\x06\x07\x08");
     SetText(record.time, time);
     records.push_back(record);
   }
-  for (const char* date : {"", "9503", "95030", "950301", "\x01\x02\x03\x04\x05\x06", "9503\x94\x7f"}) {
+  for (const char* date : {"", "9503", "95030", "950301", "\x01\x02\x03\x04\x05\x06", "9503\x94\x7f",
+                           "991231", "000101"}) {
     CallRecord record = Call("0612", 1, 1);
+    SetText(record.date, "\x1b\x1b\x1b\x1b\x1b\x1b");
     SetText(record.date, date);
     records.push_back(record);
   }
@@ -98,26 +107,38 @@ TEST(ReportTextLinesTest, KeptCallLineAsTheLongWay) {
                                  2147483647};
   const std::int64_t amounts[] = {INT64_MIN, -100000000, -99999999, -1000000, -999999, -100, -1, 0, 1, 99, 100,
                                   999999, 1000000, 99999999, 100000000, INT64_MAX};
-  auto check = [](const RunningNumberColumn& runningNumber, const CallRecord& record, std::int64_t cents) {
-    KeptCalls kept;
-    kept.Add(record, cents);
-    const KeptCall& call = *kept.begin();
+  std::size_t vouched = 0;
+  auto check = [&](const RunningNumberColumn& runningNumber, const CallRecord& record, std::int64_t cents) {
     char expected[kUnitsCallLineRoom];
-    const std::string_view want(
-        expected,
-        static_cast<std::size_t>(PutUnitsCallLine(expected, runningNumber.Value(), record, cents) - expected));
-    std::string room(kKeptCallLineRoom, '?');
-    const char* end = PutKeptCallLine(room.data(), runningNumber, call);
-    EXPECT_EQ(std::string_view(room.data(), static_cast<std::size_t>(end - room.data())), want)
-        << runningNumber.Value() << " " << cents;
+    const char* end = PutUnitsCallLine(expected, runningNumber.Value(), record, cents);
+    std::string want(kKeptCallLineRoom, '?');
+    want.resize(static_cast<std::size_t>(
+        PutVisibleFrom850(want.data(), std::string_view(expected, static_cast<std::size_t>(end - expected))) -
+        want.data()));
+    // A moment is vouched for only where the reading would: a day and a
+    // real time.
+    const bool real = DayOfCall(TextView(record.date)) != kNoDay && IsRealTime(TextView(record.time));
+    vouched += real;
+    for (const int kind : {0, 1, real ? 2 : 1}) {
+      KeptCalls kept;
+      kept.Add(record, cents, kind != 0 && PrintableTexts(record, kind == 2));
+      std::string room(kKeptCallLineRoom, '?');
+      const char* got = PutKeptCallLine(room.data(), runningNumber, *kept.begin());
+      EXPECT_EQ(std::string_view(room.data(), static_cast<std::size_t>(got - room.data())), want)
+          << runningNumber.Value() << " " << cents << " " << kind;
+    }
   };
   RunningNumberColumn seven;
   for (int i = 1; i < 7; ++i) seven.Next();
+  RunningNumberColumn large;
+  for (int i = 1; i < 100000; ++i) large.Next();
   for (const CallRecord& record : records) {
     SCOPED_TRACE(std::string(TextView(record.date)) + "|" + std::string(TextView(record.time)) + "|" +
                  std::string(TextView(record.number)));
     check(seven, record, 48);
+    check(large, record, -48);
   }
+  EXPECT_GT(vouched, records.size());
   for (const std::int32_t units : counts) {
     for (const std::int32_t seconds : counts) {
       CallRecord record = Call("0612345678", units, seconds);
@@ -127,6 +148,42 @@ TEST(ReportTextLinesTest, KeptCallLineAsTheLongWay) {
   // Every amount near the short way's ends and around zero.
   for (const std::int64_t from : {-1000100, -1100, 998900}) {
     for (std::int64_t cents = from; cents <= from + 2200; ++cents) check(seven, Call("0612", 1, 1), cents);
+  }
+}
+
+TEST(ReportTextLinesTest, PrintableWhereEveryByteOfTheTextsIs) {
+  // Each text at each size with one byte of each kind at each place; the
+  // bytes behind a text's size are left from a longer text and never count.
+  auto printable = [](std::string_view text) {
+    for (const char c : text)
+      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) return false;
+    return true;
+  };
+  const char odds[] = {'\x00', '\x01', '\x1f', ' ', '0', '~', '\x7f', '\x80', '\x84', '\x9f', '\xa0', '\xff'};
+  const std::string full = "0612345678901234";
+  for (int field = 0; field < 3; ++field) {
+    const std::size_t most = field == 0 ? 6 : field == 1 ? 8 : 16;
+    for (std::size_t size = 0; size <= most; ++size) {
+      for (std::size_t at = 0; at <= size; ++at) {
+        for (const char odd : odds) {
+          std::string text = full.substr(0, size);
+          if (at < size) text[at] = odd;
+          CallRecord record = Call("0612", 1, 1);
+          // Bytes behind the size: odd ones.
+          SetText(record.date, std::string(6, '\x1b'));
+          SetText(record.time, std::string(8, '\x7f'));
+          SetText(record.number, std::string(16, '\x80'));
+          SetText(record.date, field == 0 ? text : "950302");
+          SetText(record.time, field == 1 ? text : "10:30:00");
+          SetText(record.number, field == 2 ? text : "0612");
+          EXPECT_EQ(PrintableTexts(record), printable(text)) << field << " " << size << " " << at << " " << int(odd);
+          // With a real moment vouched for only the number is looked at.
+          if (field == 2) {
+            EXPECT_EQ(PrintableTexts(record, true), printable(text)) << size << " " << at;
+          }
+        }
+      }
+    }
   }
 }
 

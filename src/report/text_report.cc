@@ -57,15 +57,8 @@ class TextLines : public StatementSink<TextLines> {
     *end++ = '\n';
     rows_.Add(end);
   }
-  // A call line with units and its amount in cents.
-  void UnitsCallLine(std::uint32_t runningNumber, const CallRecord& call, std::int64_t cents) {
-    Line(std::string_view(callLine_, static_cast<std::size_t>(
-                                         PutUnitsCallLine(callLine_, runningNumber, call, cents) - callLine_)));
-  }
-  // A kept call's line; one whose texts are printable ASCII shows as it
-  // stands and is written in the block itself.
+  // A kept call's line, written in the block itself.
   void KeptCallLine(const RunningNumberColumn& runningNumber, const KeptCall& call) {
-    if (legacy_ || !call.Printable()) return UnitsCallLine(runningNumber.Value(), call.Record(), call.Cents());
     char* p = PutKeptCallLine(rows_.Room(kKeptCallLineRoom + 1), runningNumber, call);
     *p++ = '\n';
     rows_.Add(p);
@@ -93,13 +86,11 @@ class TextLines : public StatementSink<TextLines> {
   void Flush() { rows_.Flush(); }
 
  private:
-  static constexpr std::size_t kLineRoom = std::max(kCallLineRoom, kUnitsCallLineRoom);
-
   bool legacy_;
   bool euro_;
   RowBlock rows_;
   std::string line_;
-  char callLine_[kLineRoom];
+  char callLine_[kCallLineRoom];
 };
 
 // The line of a report that selected no call, ahead of its empty tables.
@@ -132,7 +123,7 @@ class TextWriter : public ReportWriter {
     days_.Add(call.day);
     anyCall_ = true;
     if (!legacy_) {
-      calls_[slot].Add(record, call.cents);
+      calls_[slot].Add(record, call.cents, PrintableTexts(record, call.day != kNoDay));
       if (named_) parties_[slot].Add(call.party);
       names_[slot].Add(record.deviceName, call.day);
       return;

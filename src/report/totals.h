@@ -2,7 +2,9 @@
 #define KOSTBUCH_REPORT_TOTALS_H_
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "log/records.h"
@@ -35,6 +37,40 @@ struct Pricing {
 /// The amount of one call in cents; false when it is no number or beyond
 /// kMaxCallCents.
 bool CallAmount(const Pricing& pricing, double costDm, std::int32_t units, std::int64_t& cents);
+
+/// CallAmount for the calls of a run, most amounts worked out once: a log
+/// holds few costs (units times a tariff), and with the pricing fixed an
+/// amount depends on the cost alone, or on the units alone with a unit
+/// price.
+class CallAmounts {
+ public:
+  explicit CallAmounts(const Pricing& pricing) : pricing_(pricing) {}
+  /// CallAmount(pricing, costDm, units, cents).
+  bool Of(double costDm, std::int32_t units, std::int64_t& cents) {
+    // The key is exact: a double holds every count of units. Keys that
+    // compare equal have one amount (a cost of 0.0 and of -0.0 are both 0);
+    // NaN, which has no amount, compares equal to nothing, the empty
+    // slots' NaN included.
+    const double key = pricing_.unitPrice >= 0 ? static_cast<double>(units) : costDm;
+    Slot& slot = slots_[(std::bit_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits)];
+    if (slot.key == key) {
+      cents = slot.cents;
+      return true;
+    }
+    if (!CallAmount(pricing_, costDm, units, cents)) return false;
+    slot = Slot{key, cents};
+    return true;
+  }
+
+ private:
+  static constexpr int kSlotBits = 9;
+  struct Slot {
+    double key = std::numeric_limits<double>::quiet_NaN();
+    std::int64_t cents = 0;
+  };
+  Pricing pricing_;
+  std::array<Slot, std::size_t{1} << kSlotBits> slots_{};
+};
 
 /// `cents` as currency units with two decimals and a point ("0.48",
 /// "-1.50"), no fill.

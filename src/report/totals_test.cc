@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -98,6 +99,45 @@ TEST(ReportAmountsTest, CallAmounts) {
   EXPECT_TRUE(CallAmount(dm, 1e10, 1, cents));
   EXPECT_FALSE(CallAmount(dm, 1e10 + 1, 1, cents));
   EXPECT_FALSE(CallAmount(Pricing{Currency::kDM, 100000000, 0}, 0, 2000000000, cents));
+}
+
+// The amounts held for costs seen are those CallAmount gives, for each
+// kind of pricing, on costs that repeat, collide, are no number or too
+// large, and on every count of units at its ends.
+TEST(ReportAmountsTest, CallAmountsHeldAsCallAmount) {
+  const Pricing pricings[] = {
+      Pricing{Currency::kDM}, Pricing{Currency::kEUR}, Pricing{Currency::kDM, -1, 1000},
+      Pricing{Currency::kEUR, -1, -2500}, Pricing{Currency::kEUR, 600, 0}, Pricing{Currency::kDM, 1200, 1000},
+      Pricing{Currency::kDM, 100000000, 0},
+  };
+  std::vector<std::pair<double, std::int32_t>> calls;
+  const double odd[] = {0.0, -0.0, 0.145, -0.145, 1e10, 1e10 + 1, -1e10, 1e300, 5e-324,
+                        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                        std::nan(""), -std::nan(""), std::numeric_limits<double>::quiet_NaN()};
+  const std::int32_t counts[] = {0, 1, -1, 3, 2147483647, -2147483647 - 1, 2000000000};
+  for (int round = 0; round < 2; ++round)
+    for (const double cost : odd)
+      for (const std::int32_t units : counts) calls.emplace_back(cost, units);
+  // Generated: tariffs of units, many of them, in and out of order, so
+  // that slots are taken again by other costs.
+  std::uint32_t state = 1995;
+  for (int i = 0; i < 200000; ++i) {
+    state = state * 1103515245u + 12345u;
+    const auto units = static_cast<std::int32_t>(state >> 8 & 0xFFF) - 100;
+    const double cost = (state >> 30) == 0 ? units * 0.12 : (state >> 20 & 0x3FF) * 0.01 - 1.0;
+    calls.emplace_back(cost, units);
+  }
+  for (const Pricing& pricing : pricings) {
+    CallAmounts amounts(pricing);
+    for (const auto& [cost, units] : calls) {
+      std::int64_t want = -7, got = -7;
+      const bool wanted = CallAmount(pricing, cost, units, want);
+      ASSERT_EQ(amounts.Of(cost, units, got), wanted) << cost << " " << units;
+      if (wanted) {
+        ASSERT_EQ(got, want) << cost << " " << units;
+      }
+    }
+  }
 }
 
 TEST(ReportAmountsTest, CentsAsText) {
