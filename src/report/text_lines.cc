@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "log/bytes.h"
 #include "platform/cp850.h"
 #include "report/fields.h"
@@ -175,19 +179,35 @@ std::uint64_t Unprintable(std::uint64_t word, std::size_t size) {
 
 }  // namespace
 
+namespace {
+
+#if defined(__SSE2__)
+// The first `size` of the sixteen bytes at `bytes` are printable ASCII.
+// As signed bytes those from 0x80 on are below 0x20 as well.
+bool PrintableSixteen(const char* bytes, std::size_t size) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i odd = _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
+  return (static_cast<unsigned>(_mm_movemask_epi8(odd)) & ((1u << size) - 1)) == 0;
+}
+#else
+bool PrintableSixteen(const char* bytes, std::size_t size) {
+  return (Unprintable(Load8(bytes), size < 8 ? size : 8) | Unprintable(Load8(bytes + 8), size < 8 ? 0 : size - 8)) == 0;
+}
+#endif
+
+}  // namespace
+
 bool PrintableTexts(const CallRecord& call, bool realMoment) {
   // Words are read at each text: the date's reaches into the time, the
   // time's and the number's stay within their own bytes.
   static_assert(sizeof CallRecord::date.bytes <= 8 && sizeof CallRecord::time.bytes == 8 &&
                 sizeof CallRecord::number.bytes == 16);
   static_assert(offsetof(CallRecord, date.bytes) + 8 <= sizeof(CallRecord), "the date's word stays in the record");
-  const std::size_t number = call.number.size;
-  const std::uint64_t unprintable = Unprintable(Load8(call.number.bytes), number < 8 ? number : 8) |
-                                    Unprintable(Load8(call.number.bytes + 8), number < 8 ? 0 : number - 8);
+  const bool number = PrintableSixteen(call.number.bytes, call.number.size);
   // Six digits and hh:mm:ss are printable.
-  if (realMoment) return unprintable == 0;
-  return (unprintable | Unprintable(Load8(call.date.bytes), call.date.size) |
-          Unprintable(Load8(call.time.bytes), call.time.size)) == 0;
+  if (realMoment) return number;
+  return number && (Unprintable(Load8(call.date.bytes), call.date.size) |
+                    Unprintable(Load8(call.time.bytes), call.time.size)) == 0;
 }
 
 char* PutKeptCallLine(char* out, const RunningNumberColumn& runningNumber, const KeptCall& call) {

@@ -128,12 +128,7 @@ class TextWriter : public ReportWriter {
       names_[slot].Add(record.deviceName, call.day);
       return;
     }
-    DeviceRecord& device = records_[slot];
-    device.deviceName = record.deviceName;
-    device.totalCost += record.cost;
-    device.totalDuration += record.duration;
-    device.callCount += 1;
-    calls_[slot].Add(record, KeptCall::CostBits(record.cost));
+    LegacyCall(record);
   }
   void SkippedZero(std::uint8_t device) override { Seen(device); }
 
@@ -160,6 +155,17 @@ class TextWriter : public ReportWriter {
   }
 
  private:
+  // Out of line, so that the usual call saves and restores fewer registers.
+  [[gnu::noinline]] void LegacyCall(const CallRecord& record) {
+    const int slot = record.device - kFirstDevice;
+    DeviceRecord& device = records_[slot];
+    device.deviceName = record.deviceName;
+    device.totalCost += record.cost;
+    device.totalDuration += record.duration;
+    device.callCount += 1;
+    calls_[slot].Add(record, KeptCall::CostBits(record.cost));
+  }
+
   // A device's section with the units column and amounts in cents; its
   // heading names each name its calls carried, from the day first seen.
   void Section(int slot) {
@@ -177,7 +183,7 @@ class TextWriter : public ReportWriter {
     for (const KeptCall& call : calls_[slot]) {
       lines_.KeptCallLine(runningNumber, call);
       // The party called, under the number, within the line's width.
-      if (const char* party = parties_[slot].At(runningNumber.Value() - 1)) {
+      if (const char* party = named_ ? parties_[slot].At(runningNumber.Value() - 1) : nullptr) {
         lines_.LineWith([&](std::string& line) {
           line.assign(kListingNumberColumn, ' ');
           line += FittedCp850(party, kTextLineWidth - kListingNumberColumn);
