@@ -115,7 +115,7 @@ char* PutIsoDay(char* out, int day);
 
 /// PutCents(out, cents), the short way for the amounts of calls (below
 /// 10000.00 in magnitude); needs kMaxCentsText chars.
-inline char* PutAmount(char* out, std::int64_t cents) {
+[[gnu::always_inline]] inline char* PutAmount(char* out, std::int64_t cents) {
   // One test lets the usual amount through: below 10000.00 and not negative.
   if (static_cast<std::uint64_t>(cents) >= 1000000) [[unlikely]] {
     if (cents <= -1000000 || cents >= 1000000) return report_fields_detail::PutCentsLong(out, cents);
@@ -131,7 +131,7 @@ inline char* PutAmount(char* out, std::int64_t cents) {
 
 /// PutDuration(out, seconds), one word for lengths below 100 hours; needs
 /// kMaxDurationText chars.
-inline char* PutLength(char* out, std::int64_t seconds) {
+[[gnu::always_inline]] inline char* PutLength(char* out, std::int64_t seconds) {
   if (std::uint64_t word = 0; DurationWord(seconds, word)) {
     PutWord(out, word);
     return out + 8;
@@ -161,32 +161,54 @@ inline constexpr std::size_t kJsonRoom = 6 * N + 2;
 template <std::size_t N>
 inline constexpr std::size_t kHtmlRoom = 6 * N;
 
+// Inlined by force, as the other Puts of a row: called from a few rows,
+// the compiler made calls of them. The size is read once, in front of
+// the copy: a write through `out` might change the record for all the
+// compiler knows, and it would read it again.
+
 template <std::size_t N>
-char* PutCsvFrom850(char* out, const FixedText<N>& text) {
+[[gnu::always_inline]] inline char* PutCsvFrom850(char* out, const FixedText<N>& text) {
+  const std::size_t size = text.size;
   // A "-" in front may begin a formula (LooksLikeFormula): the long way.
   if (report_fields_detail::IsSimple<N, '.'>(text)) {
     std::memcpy(out, text.bytes, N);
-    return out + text.size;
+    return out + size;
   }
   return PutCsvFrom850(out, TextView(text));
 }
 
 template <std::size_t N>
-char* PutJsonFrom850(char* out, const FixedText<N>& text) {
+[[gnu::always_inline]] inline char* PutJsonFrom850(char* out, const FixedText<N>& text) {
+  const std::size_t size = text.size;
   if (report_fields_detail::IsSimple(text)) {
     out[0] = '"';
     std::memcpy(out + 1, text.bytes, N);
-    out[1 + text.size] = '"';
-    return out + 2 + text.size;
+    out[1 + size] = '"';
+    return out + 2 + size;
   }
   return PutJsonFrom850(out, TextView(text));
 }
 
+/// PutJsonFrom850 without the closing quote, at `out` behind the opening
+/// quote that the text in front wrote: a row writes each quote with the
+/// constant text beside it. Needs kJsonRoom<N> chars from the quote on.
 template <std::size_t N>
-char* PutHtmlFrom850(char* out, const FixedText<N>& text) {
+[[gnu::always_inline]] inline char* PutJsonInQuotesFrom850(char* out, const FixedText<N>& text) {
+  const std::size_t size = text.size;
   if (report_fields_detail::IsSimple(text)) {
     std::memcpy(out, text.bytes, N);
-    return out + text.size;
+    return out + size;
+  }
+  // The long way writes both quotes: from the one in front, less its last.
+  return PutJsonFrom850(out - 1, TextView(text)) - 1;
+}
+
+template <std::size_t N>
+[[gnu::always_inline]] inline char* PutHtmlFrom850(char* out, const FixedText<N>& text) {
+  const std::size_t size = text.size;
+  if (report_fields_detail::IsSimple(text)) {
+    std::memcpy(out, text.bytes, N);
+    return out + size;
   }
   return PutHtmlFrom850(out, TextView(text));
 }

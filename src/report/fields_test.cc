@@ -96,6 +96,17 @@ TEST(ReportFieldsTest, RecordTextsAsTheAppendsWriteThem) {
     EXPECT_EQ(Written(kJsonRoom<16>, [&](char* out) { return PutJsonFrom850(out, number); }), Json(numberText));
     EXPECT_EQ(Written(kCsvRoom<8>, [&](char* out) { return PutCsvFrom850(out, time); }), Csv(timeText));
     EXPECT_EQ(Written(kJsonRoom<8>, [&](char* out) { return PutJsonFrom850(out, time); }), Json(timeText));
+    // In quotes that the texts beside it write.
+    auto inQuotes = [](const auto& record) {
+      return [&record](char* out) {
+        *out = '"';
+        char* end = PutJsonInQuotesFrom850(out + 1, record);
+        *end = '"';
+        return end + 1;
+      };
+    };
+    EXPECT_EQ(Written(kJsonRoom<16>, inQuotes(number)), Json(numberText));
+    EXPECT_EQ(Written(kJsonRoom<8>, inQuotes(time)), Json(timeText));
     EXPECT_EQ(Written(kHtmlRoom<16>, [&](char* out) { return PutHtmlFrom850(out, number); }),
               Html(Utf8From850(numberText)));
     EXPECT_EQ(Written(kHtmlRoom<8>, [&](char* out) { return PutHtmlFrom850(out, time); }),

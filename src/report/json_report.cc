@@ -70,16 +70,23 @@ void AppendSelection(std::string& out, const ReportOptions& options) {
 // each day.
 class CallObjects {
  public:
-  CallObjects(Currency currency, bool named, ReportOutput& out) : named_(named), rows_(out) {
+  /// `tail` (at most seven bytes) follows each object.
+  CallObjects(Currency currency, bool named, std::string_view tail, ReportOutput& out)
+      : named_(named), rows_(out) {
     currencyPart_.Make([currency](std::string& part) {
       part += ",\"currency\":";
       AppendJsonString(part, CurrencyName(currency));
       part += ",\"seconds\":";
     });
+    close_[0] = '}';
+    closeSize_ = 1 + PutText(close_ + 1, tail.substr(0, sizeof close_ - 1)) - (close_ + 1);
   }
 
-  /// `lead` (at most two bytes), the call's object and `tail` (at most one).
-  void Add(std::string_view lead, const ReportCall& call, std::string_view tail) {
+  /// What goes in front of the objects from here on (at most eight bytes).
+  void Lead(std::string_view lead) { leadSize_ = PutText(lead_, lead.substr(0, sizeof lead_)) - lead_; }
+
+  /// The lead, the call's object and the tail.
+  void Add(const ReportCall& call) {
     const CallRecord& record = call.record;
     const HeldText& log = log_.ConvertedFrom(call.log, [](std::string& part, std::string_view path) {
       part += "\",\"log\":";
@@ -88,10 +95,10 @@ class CallObjects {
     });
     // The front for any device; the other fields and their names.
     constexpr std::size_t kFixedRoom =
-        40 + kMaxIntText + kJsonRoom<sizeof record.deviceName.bytes> + 2 + kMaxIsoDay + 10 +
-        kJsonRoom<sizeof record.time.bytes> + 10 + kJsonRoom<sizeof record.number.bytes> + 10 +
-        kMaxIntText + 12 + kMaxDurationText + kMaxIntText + 10 + kMaxIntText + 1 + kHeldSlack;
-    std::size_t room = lead.size() + kFixedRoom + kMaxCentsText + currencyPart_.size() + log.size() + tail.size();
+        sizeof lead_ + 40 + kMaxIntText + kJsonRoom<sizeof record.deviceName.bytes> + 2 + kMaxIsoDay + 10 +
+        kJsonRoom<sizeof record.time.bytes> + 10 + kJsonRoom<sizeof record.number.bytes> + 10 + kMaxIntText +
+        12 + kMaxDurationText + kMaxIntText + 10 + kMaxIntText + sizeof close_ + kHeldSlack;
+    std::size_t room = kFixedRoom + kMaxCentsText + currencyPart_.size() + log.size();
     // With a phone book the party called follows the units: its name or null.
     if (named_) {
       party_.clear();
@@ -104,8 +111,9 @@ class CallObjects {
       room += party_.size();
     }
     char* p = rows_.Room(room);
-    // Byte by byte: a library copy of so few bytes cost more, per call.
-    for (const char c : lead) *p++ = c;
+    // Lead and close are copied whole, as one word each.
+    std::memcpy(p, lead_, sizeof lead_);
+    p += leadSize_;
     if (IsTableDevice(record.device)) {
       const std::uint8_t device = record.device;
       p = fronts_[device - kFirstDevice]
@@ -126,11 +134,12 @@ class CallObjects {
       p = day_.Put(p, call.day);
       *p++ = '"';
     }
-    p = PutText(p, ",\"time\":");
-    p = PutJsonFrom850(p, record.time);
-    p = PutText(p, ",\"number\":");
-    p = PutJsonFrom850(p, record.number);
-    p = PutText(p, ",\"cost\":");
+    // Each quote of the time and the number goes with the names beside it.
+    p = PutText(p, ",\"time\":\"");
+    p = PutJsonInQuotesFrom850(p, record.time);
+    p = PutText(p, "\",\"number\":\"");
+    p = PutJsonInQuotesFrom850(p, record.number);
+    p = PutText(p, "\",\"cost\":");
     p = PutAmount(p, call.cents);
     p = currencyPart_.PutHeld(p);
     p = PutWhole(p, record.duration);
@@ -141,8 +150,8 @@ class CallObjects {
     p = PutText(p, ",\"units\":");
     p = PutWhole(p, record.units);
     if (named_) p = PutText(p, party_);
-    *p++ = '}';
-    for (const char c : tail) *p++ = c;
+    std::memcpy(p, close_, sizeof close_);
+    p += closeSize_;
     rows_.Add(p);
   }
 
@@ -161,6 +170,10 @@ class CallObjects {
     front += ",\"date\":";
   }
 
+  char lead_[8] = {};
+  std::size_t leadSize_ = 0;
+  char close_[8] = {};  // "}" and the tail
+  std::size_t closeSize_ = 0;
   HeldText currencyPart_;  // ,"currency":"DM","seconds":
   RowBlock rows_;
   std::array<ConvertedRecordText<sizeof CallRecord::deviceName.bytes>, kDeviceSlots> fronts_;
@@ -211,7 +224,7 @@ void AppendHeadFields(std::string& out, const TitleBlock& block) {
 class JsonWriter : public ReportWriter {
  public:
   JsonWriter(const ReportOptions& options, ReportOutput& out)
-      : options_(options), out_(out), objects_(options.currency, !options.phoneBook.empty(), out) {
+      : options_(options), out_(out), objects_(options.currency, !options.phoneBook.empty(), {}, out) {
     std::string& text = out_.text();
     text += "{\"selection\":";
     AppendSelection(text, options);
@@ -219,8 +232,14 @@ class JsonWriter : public ReportWriter {
   }
 
   void Call(const ReportCall& call) override {
-    objects_.Add(first_ ? std::string_view("\n") : std::string_view(",\n"), call, {});
-    first_ = false;
+    if (first_) [[unlikely]] {
+      objects_.Lead("\n");
+      first_ = false;
+      objects_.Add(call);
+      objects_.Lead(",\n");
+    } else {
+      objects_.Add(call);
+    }
     totals_.Add(call.record, call.cents);
     days_.Add(call.day);
   }
@@ -262,8 +281,9 @@ class JsonWriter : public ReportWriter {
 
 class JsonlWriter : public ReportWriter {
  public:
-  JsonlWriter(const ReportOptions& options, ReportOutput& out) : objects_(options.currency, !options.phoneBook.empty(), out) {}
-  void Call(const ReportCall& call) override { objects_.Add({}, call, std::string_view("\n")); }
+  JsonlWriter(const ReportOptions& options, ReportOutput& out)
+      : objects_(options.currency, !options.phoneBook.empty(), "\n", out) {}
+  void Call(const ReportCall& call) override { objects_.Add(call); }
   void SkippedZero(std::uint8_t) override {}
   void Finish() override { objects_.Flush(); }
 

@@ -168,7 +168,7 @@ class IsoDayText {
  public:
   /// Needs kMaxIsoDay chars.
   char* Put(char* out, int day) {
-    if (day != day_) {
+    if (day != day_) [[unlikely]] {
       day_ = day;
       size_ = static_cast<std::size_t>(PutIsoDay(text_, day) - text_);
     }

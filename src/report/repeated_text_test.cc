@@ -140,10 +140,10 @@ TEST(RepeatedTextTest, HeldTextIsCopiedWhole) {
 TEST(RepeatedTextTest, IsoDayTextFollowsTheDay) {
   IsoDayText day;
   char out[2 * kMaxIsoDay];
-  auto put = [&](int value) { return std::string(out, day.Put(out, value)); };
-  for (const int value : {19950302, 19950302, 19950303, kNoDay, 19950303, 20681231}) {
+  for (const int value : {19950302, 19950302, 19950303, kNoDay, kNoDay, 19950303, 20681231, 0,
+                          std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
     SCOPED_TRACE(value);
-    EXPECT_EQ(put(value), IsoDay(value));
+    EXPECT_EQ(std::string(out, day.Put(out, value)), IsoDay(value));
   }
 }
 

@@ -119,7 +119,7 @@ inline bool CostWord(double amount, std::uint64_t& word) {
 }
 
 /// FormatDuration(seconds) for 0 <= seconds < 100 hours: "hh:mm:ss".
-inline bool DurationWord(std::int64_t seconds, std::uint64_t& word) {
+[[gnu::always_inline]] inline bool DurationWord(std::int64_t seconds, std::uint64_t& word) {
   namespace detail = column_words_detail;
   if (!kWordWrites || static_cast<std::uint64_t>(seconds) >= 100 * 3600) {
     return false;
