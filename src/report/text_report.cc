@@ -58,8 +58,8 @@ class TextLines : public StatementSink<TextLines> {
     rows_.Add(end);
   }
   // A kept call's line, written in the block itself.
-  void KeptCallLine(const RunningNumberColumn& runningNumber, const KeptCall& call) {
-    char* p = PutKeptCallLine(rows_.Room(kKeptCallLineRoom + 1), runningNumber, call);
+  void KeptCallLine(KeptCallLines& writer, const RunningNumberColumn& runningNumber, const KeptCall& call) {
+    char* p = writer.Put(rows_.Room(kKeptCallLineRoom + 1), runningNumber, call);
     *p++ = '\n';
     rows_.Add(p);
   }
@@ -181,7 +181,7 @@ class TextWriter : public ReportWriter {
     lines_.Line(kSingleRule);
     RunningNumberColumn runningNumber;
     for (const KeptCall& call : calls_[slot]) {
-      lines_.KeptCallLine(runningNumber, call);
+      lines_.KeptCallLine(keptLines_, runningNumber, call);
       // The party called, under the number, within the line's width.
       if (const char* party = named_ ? parties_[slot].At(runningNumber.Value() - 1) : nullptr) {
         lines_.LineWith([&](std::string& line) {
@@ -241,6 +241,7 @@ class TextWriter : public ReportWriter {
   std::array<Tally, kDeviceSlots> tallies_{};
   std::array<KeptCalls, kDeviceSlots> calls_;
   std::array<DeviceNames, kDeviceSlots> names_;
+  KeptCallLines keptLines_;
   bool named_;
   std::array<PartyList, kDeviceSlots> parties_;
 };
