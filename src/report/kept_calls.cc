@@ -1,17 +1,18 @@
 #include "report/kept_calls.h"
 
+#include <cstddef>
 #include <cstring>
 
 KeptCall::KeptCall(const CallRecord& record, std::int64_t amount, bool printable)
     : amount_(amount),
       duration_(record.duration),
       units_(record.units) {
-  static_assert(sizeof texts_ >= kNumberAt + 16 && kTimeAt + 8 <= sizeof texts_, "words are read at each text");
-  std::memcpy(texts_ + kDateAt, record.date.bytes, sizeof CallRecord::date.bytes);
-  std::memcpy(texts_ + kTimeAt, record.time.bytes, sizeof CallRecord::time.bytes);
-  std::memcpy(texts_ + kNumberAt, record.number.bytes, sizeof CallRecord::number.bytes);
-  shape_ = static_cast<std::uint16_t>(record.date.size | record.time.size << 4 | record.number.size << 8 |
-                                      (printable ? kPrintable : 0));
+  static_assert(offsetof(CallRecord, time) == offsetof(CallRecord, date.bytes) + kShapeAt &&
+                    offsetof(CallRecord, number) == offsetof(CallRecord, date.bytes) + kNumberSizeAt &&
+                    sizeof CallRecord::date.bytes == 6 && sizeof CallRecord::time.bytes == 8,
+                "the texts stand in the record as they are kept");
+  std::memcpy(texts_, reinterpret_cast<const char*>(&record) + offsetof(CallRecord, date.bytes), sizeof texts_);
+  texts_[kShapeAt] = static_cast<char>(record.time.size | record.date.size << 4 | (printable ? kPrintable : 0));
 }
 
 CallRecord KeptCall::Record() const {

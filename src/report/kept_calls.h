@@ -30,10 +30,12 @@ class KeptCall {
   std::int64_t Cents() const { return amount_; }
   double Cost() const { return std::bit_cast<double>(amount_); }
   static std::int64_t CostBits(double cost) { return std::bit_cast<std::int64_t>(cost); }
-  std::string_view Date() const { return std::string_view(texts_ + kDateAt, shape_ & 15); }
-  std::string_view Time() const { return std::string_view(texts_ + kTimeAt, shape_ >> 4 & 15); }
-  std::string_view Number() const { return std::string_view(texts_ + kNumberAt, shape_ >> 8 & 31); }
-  /// The date's place with its six bytes.
+  std::string_view Date() const { return std::string_view(texts_ + kDateAt, Shape() >> 4 & 7); }
+  std::string_view Time() const { return std::string_view(texts_ + kTimeAt, Shape() & 15); }
+  std::string_view Number() const {
+    return std::string_view(texts_ + kNumberAt, static_cast<unsigned char>(texts_[kNumberSizeAt]));
+  }
+  /// The date's place with its six bytes and two behind them.
   const char* DateBytes() const { return texts_ + kDateAt; }
   /// The time's place with all its eight bytes, the number's with its
   /// sixteen: for copies of fixed size (bytes behind a text's size are
@@ -43,19 +45,23 @@ class KeptCall {
   std::int32_t Duration() const { return duration_; }
   std::int32_t Units() const { return units_; }
   /// Whether the keeper vouched for printable texts.
-  bool Printable() const { return (shape_ & kPrintable) != 0; }
+  bool Printable() const { return (Shape() & kPrintable) != 0; }
 
  private:
+  // The record's bytes from the date's on to the number's last, as they
+  // stand in it: the date's six, the time's size and eight, the number's
+  // size and sixteen. One copy of 32 bytes keeps them.
   static constexpr std::size_t kDateAt = 0;
-  static constexpr std::size_t kTimeAt = kDateAt + sizeof CallRecord::date.bytes;
-  static constexpr std::size_t kNumberAt = kTimeAt + sizeof CallRecord::time.bytes;
-  // Date, time and number one behind the other, in one array that a word
-  // may be read from at each.
+  static constexpr std::size_t kShapeAt = kDateAt + sizeof CallRecord::date.bytes;
+  static constexpr std::size_t kTimeAt = kShapeAt + 1;
+  static constexpr std::size_t kNumberSizeAt = kTimeAt + sizeof CallRecord::time.bytes;
+  static constexpr std::size_t kNumberAt = kNumberSizeAt + 1;
+  // The time's size byte holds the date's size in bits 4-6 as well, and
+  // kPrintable.
+  static constexpr unsigned kPrintable = 0x80;
+  unsigned Shape() const { return static_cast<unsigned char>(texts_[kShapeAt]); }
+
   char texts_[kNumberAt + sizeof CallRecord::number.bytes];
-  // The sizes of date (bits 0-3), time (4-7) and number (8-12), and
-  // kPrintable: one store.
-  static constexpr std::uint16_t kPrintable = 1u << 15;
-  std::uint16_t shape_;
   std::int64_t amount_;
   std::int32_t duration_;
   std::int32_t units_;
@@ -74,20 +80,32 @@ class KeptCalls {
 
   class Iterator {
    public:
-    Iterator(const KeptCalls& calls, std::size_t at) : calls_(&calls), at_(at) {}
-    const KeptCall& operator*() const { return calls_->blocks_[at_ / kBlock][at_ % kBlock]; }
+    Iterator() = default;
+    explicit Iterator(const KeptCalls& calls)
+        : block_(calls.blocks_.data()),
+          at_(block_->get()),
+          blockEnd_(at_ + kBlock),
+          left_(calls.size_) {}
+    const KeptCall& operator*() const { return *at_; }
     Iterator& operator++() {
-      ++at_;
+      --left_;
+      if (++at_ == blockEnd_ && left_ != 0) {
+        ++block_;
+        at_ = block_->get();
+        blockEnd_ = at_ + kBlock;
+      }
       return *this;
     }
-    bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+    bool operator!=(const Iterator& other) const { return left_ != other.left_; }
 
    private:
-    const KeptCalls* calls_;
-    std::size_t at_;
+    const std::unique_ptr<KeptCall[]>* block_ = nullptr;
+    const KeptCall* at_ = nullptr;
+    const KeptCall* blockEnd_ = nullptr;
+    std::size_t left_ = 0;  // calls from here to the end
   };
-  Iterator begin() const { return Iterator(*this, 0); }
-  Iterator end() const { return Iterator(*this, size_); }
+  Iterator begin() const { return size_ == 0 ? Iterator() : Iterator(*this); }
+  Iterator end() const { return Iterator(); }
 
  private:
   void NewBlock();

@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "log/bytes.h"
 #include "platform/cp850.h"
 #include "report/fields.h"
@@ -87,12 +91,16 @@ char* PutFourWide(char* out, unsigned v) {
   return out + 4;
 }
 
-// PutDate of a date of six bytes ("yymmdd" as "dd.mm.yy") in one word.
-// Reads eight bytes at `yymmdd`.
+// PutDate of a date of six bytes ("yymmdd" as "dd.mm.yy") as a word, from
+// the word of its bytes.
+std::uint64_t SixByteDateWord(std::uint64_t word) {
+  return (word >> 32 & 0xFFFF) | std::uint64_t{'.'} << 16 | (word >> 16 & 0xFFFF) << 24 | std::uint64_t{'.'} << 40 |
+         (word & 0xFFFF) << 48;
+}
+
+// The same written at `out`. Reads eight bytes at `yymmdd`.
 char* PutSixByteDate(char* out, const char* yymmdd) {
-  const std::uint64_t word = Load8(yymmdd);
-  report_fields_detail::Store8(out, (word >> 32 & 0xFFFF) | std::uint64_t{'.'} << 16 | (word >> 16 & 0xFFFF) << 24 |
-                                        std::uint64_t{'.'} << 40 | (word & 0xFFFF) << 48);
+  report_fields_detail::Store8(out, SixByteDateWord(Load8(yymmdd)));
   return out + 8;
 }
 
@@ -175,19 +183,35 @@ std::uint64_t Unprintable(std::uint64_t word, std::size_t size) {
 
 }  // namespace
 
+namespace {
+
+#if defined(__SSE2__)
+// The first `size` of the sixteen bytes at `bytes` are printable ASCII.
+// As signed bytes those from 0x80 on are below 0x20 as well.
+bool PrintableSixteen(const char* bytes, std::size_t size) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i odd = _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
+  return (static_cast<unsigned>(_mm_movemask_epi8(odd)) & ((1u << size) - 1)) == 0;
+}
+#else
+bool PrintableSixteen(const char* bytes, std::size_t size) {
+  return (Unprintable(Load8(bytes), size < 8 ? size : 8) | Unprintable(Load8(bytes + 8), size < 8 ? 0 : size - 8)) == 0;
+}
+#endif
+
+}  // namespace
+
 bool PrintableTexts(const CallRecord& call, bool realMoment) {
   // Words are read at each text: the date's reaches into the time, the
   // time's and the number's stay within their own bytes.
   static_assert(sizeof CallRecord::date.bytes <= 8 && sizeof CallRecord::time.bytes == 8 &&
                 sizeof CallRecord::number.bytes == 16);
   static_assert(offsetof(CallRecord, date.bytes) + 8 <= sizeof(CallRecord), "the date's word stays in the record");
-  const std::size_t number = call.number.size;
-  const std::uint64_t unprintable = Unprintable(Load8(call.number.bytes), number < 8 ? number : 8) |
-                                    Unprintable(Load8(call.number.bytes + 8), number < 8 ? 0 : number - 8);
+  const bool number = PrintableSixteen(call.number.bytes, call.number.size);
   // Six digits and hh:mm:ss are printable.
-  if (realMoment) return unprintable == 0;
-  return (unprintable | Unprintable(Load8(call.date.bytes), call.date.size) |
-          Unprintable(Load8(call.time.bytes), call.time.size)) == 0;
+  if (realMoment) return number;
+  return number && (Unprintable(Load8(call.date.bytes), call.date.size) |
+                    Unprintable(Load8(call.time.bytes), call.time.size)) == 0;
 }
 
 char* PutKeptCallLine(char* out, const RunningNumberColumn& runningNumber, const KeptCall& call) {
@@ -221,6 +245,49 @@ char* PutKeptCallLine(char* out, const RunningNumberColumn& runningNumber, const
 }
 
 static_assert(kKeptCallLineRoom >= kUnitsCallLineRoom + 32, "the short way's copies of fixed size fit");
+
+char* KeptCallLines::Put(char* out, const RunningNumberColumn& runningNumber, const KeptCall& call) {
+  const std::int32_t units = call.Units();
+  const std::int64_t cents = call.Cents();
+  if (units < 0 || units >= 10000 || cents <= -1000000 || cents >= 1000000 || call.Date().size() != 6 ||
+      !call.Printable()) [[unlikely]] {
+    return PutKeptCallLine(out, runningNumber, call);
+  }
+  // PutKeptCallLine's short way, its columns of fixed width.
+  char* p = PutText(out, kMargin);
+  *p++ = ' ';
+  p = runningNumber.Put(p);
+  std::memcpy(p, "  ", 2);
+  const std::uint64_t date = Load8(call.DateBytes()) & 0xFFFFFFFFFFFFu;
+  if (date != date_) {
+    date_ = date;
+    dateText_ = SixByteDateWord(date);
+  }
+  report_fields_detail::Store8(p + 2, dateText_);
+  std::memcpy(p + 10, "  ", 2);
+  std::memcpy(p + 12, call.TimeBytes(), 8);
+  p += 12 + call.Time().size();
+  std::memcpy(p, "  ", 2);
+  p += 2;
+  std::memcpy(p, call.NumberBytes(), 16);
+  std::memset(p + call.Number().size(), ' ', 17);
+  p += 17;
+  // Units below 10000 and amounts below 10000.00 either way: the key tells
+  // them apart.
+  const std::uint64_t key = std::uint64_t{static_cast<std::uint32_t>(units)} << 32 |
+                            static_cast<std::uint32_t>(static_cast<std::int32_t>(cents));
+  Columns& columns = columns_[(key * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits)];
+  if (columns.key != key) {
+    columns.key = key;
+    char* q = PutFourWide(columns.text, static_cast<unsigned>(units));
+    *q++ = ' ';
+    PutText(PutCostColumn(q, cents), kCostGap);
+  }
+  std::memcpy(p, columns.text, sizeof columns.text);
+  return PutLength(p + sizeof columns.text, call.Duration());
+}
+
+static_assert(4 + 1 + kCostWidth + kCostGap.size() == 16, "units, amount and gap fill a held text");
 
 void AppendUnitsCallLine(std::string& out, std::uint32_t runningNumber, const CallRecord& call,
                          std::int64_t cents) {

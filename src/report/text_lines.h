@@ -1,6 +1,8 @@
 #ifndef KOSTBUCH_REPORT_TEXT_LINES_H_
 #define KOSTBUCH_REPORT_TEXT_LINES_H_
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -89,6 +91,27 @@ inline constexpr std::size_t kKeptCallLineRoom = kMaxVisibleFrom850 * kUnitsCall
 /// calls kept as printable. Needs kKeptCallLineRoom chars; bytes of that
 /// room behind the end may change.
 char* PutKeptCallLine(char* out, const RunningNumberColumn& runningNumber, const KeptCall& call);
+
+/// PutKeptCallLine for the kept calls of a report, with the columns that
+/// repeat from call to call held as written: the date of the call before,
+/// and the units and amount of the pairs seen, which are few (units times
+/// a tariff).
+class KeptCallLines {
+ public:
+  /// PutKeptCallLine(out, runningNumber, call).
+  char* Put(char* out, const RunningNumberColumn& runningNumber, const KeptCall& call);
+
+ private:
+  static constexpr int kSlotBits = 8;
+  // Units, amount and the gap behind it for the key units << 32 | amount.
+  struct Columns {
+    std::uint64_t key = ~std::uint64_t{0};  // no units of a short line
+    char text[16];
+  };
+  std::uint64_t date_ = ~std::uint64_t{0};  // the date's six bytes, none of its two behind
+  std::uint64_t dateText_ = 0;
+  std::array<Columns, std::size_t{1} << kSlotBits> columns_{};
+};
 
 /// One call: running number, date, time, number, units, amount, length.
 void AppendUnitsCallLine(std::string& out, std::uint32_t runningNumber, const CallRecord& call,

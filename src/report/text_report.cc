@@ -58,8 +58,8 @@ class TextLines : public StatementSink<TextLines> {
     rows_.Add(end);
   }
   // A kept call's line, written in the block itself.
-  void KeptCallLine(const RunningNumberColumn& runningNumber, const KeptCall& call) {
-    char* p = PutKeptCallLine(rows_.Room(kKeptCallLineRoom + 1), runningNumber, call);
+  void KeptCallLine(KeptCallLines& writer, const RunningNumberColumn& runningNumber, const KeptCall& call) {
+    char* p = writer.Put(rows_.Room(kKeptCallLineRoom + 1), runningNumber, call);
     *p++ = '\n';
     rows_.Add(p);
   }
@@ -128,12 +128,7 @@ class TextWriter : public ReportWriter {
       names_[slot].Add(record.deviceName, call.day);
       return;
     }
-    DeviceRecord& device = records_[slot];
-    device.deviceName = record.deviceName;
-    device.totalCost += record.cost;
-    device.totalDuration += record.duration;
-    device.callCount += 1;
-    calls_[slot].Add(record, KeptCall::CostBits(record.cost));
+    LegacyCall(record);
   }
   void SkippedZero(std::uint8_t device) override { Seen(device); }
 
@@ -160,6 +155,17 @@ class TextWriter : public ReportWriter {
   }
 
  private:
+  // Out of line, so that the usual call saves and restores fewer registers.
+  [[gnu::noinline]] void LegacyCall(const CallRecord& record) {
+    const int slot = record.device - kFirstDevice;
+    DeviceRecord& device = records_[slot];
+    device.deviceName = record.deviceName;
+    device.totalCost += record.cost;
+    device.totalDuration += record.duration;
+    device.callCount += 1;
+    calls_[slot].Add(record, KeptCall::CostBits(record.cost));
+  }
+
   // A device's section with the units column and amounts in cents; its
   // heading names each name its calls carried, from the day first seen.
   void Section(int slot) {
@@ -175,9 +181,9 @@ class TextWriter : public ReportWriter {
     lines_.Line(kSingleRule);
     RunningNumberColumn runningNumber;
     for (const KeptCall& call : calls_[slot]) {
-      lines_.KeptCallLine(runningNumber, call);
+      lines_.KeptCallLine(keptLines_, runningNumber, call);
       // The party called, under the number, within the line's width.
-      if (const char* party = parties_[slot].At(runningNumber.Value() - 1)) {
+      if (const char* party = named_ ? parties_[slot].At(runningNumber.Value() - 1) : nullptr) {
         lines_.LineWith([&](std::string& line) {
           line.assign(kListingNumberColumn, ' ');
           line += FittedCp850(party, kTextLineWidth - kListingNumberColumn);
@@ -235,6 +241,7 @@ class TextWriter : public ReportWriter {
   std::array<Tally, kDeviceSlots> tallies_{};
   std::array<KeptCalls, kDeviceSlots> calls_;
   std::array<DeviceNames, kDeviceSlots> names_;
+  KeptCallLines keptLines_;
   bool named_;
   std::array<PartyList, kDeviceSlots> parties_;
 };

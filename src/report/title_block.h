@@ -1,6 +1,7 @@
 #ifndef KOSTBUCH_REPORT_TITLE_BLOCK_H_
 #define KOSTBUCH_REPORT_TITLE_BLOCK_H_
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,9 +18,12 @@ struct DaySpan {
   int first = kNoDay;
   int last = kNoDay;
   void Add(int day) {
-    if (day == kNoDay) return;
-    if (first == kNoDay || day < first) first = day;
-    if (last == kNoDay || day > last) last = day;
+    // Days are not negative and kNoDay is -1, the largest int unsigned and
+    // the smallest signed: a minimum taken unsigned and a maximum signed pass
+    // over it, and it stays where no day came.
+    static_assert(kNoDay == -1);
+    first = static_cast<int>(std::min(static_cast<unsigned>(first), static_cast<unsigned>(day)));
+    last = std::max(last, day);
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,35 @@ TEST(ReportTitleBlockTest, PeriodSelectionAndPricing) {
     EXPECT_EQ(TitleLines(block), c.lines);
     EXPECT_EQ(block.from, c.from);
     EXPECT_EQ(block.to, c.to);
+  }
+}
+
+// The span of days added is the first and last day among them, kNoDay
+// passed over: days in any order, none, only kNoDay, and generated ones.
+TEST(ReportTitleBlockTest, DaySpanOfTheDaysAdded) {
+  std::vector<std::vector<int>> runs = {
+      {}, {kNoDay}, {kNoDay, kNoDay}, {19950302}, {kNoDay, 19950302, kNoDay}, {20681231, 19690101, 19950302},
+      {0, kNoDay, 99999999}, {19950302, 19950301, 19950303, kNoDay}};
+  std::uint32_t state = 1995;
+  for (int i = 0; i < 2000; ++i) {
+    std::vector<int> run;
+    for (int k = 0; k < i % 9; ++k) {
+      state = state * 1103515245u + 12345u;
+      run.push_back((state >> 28) == 0 ? kNoDay : 19690101 + static_cast<int>(state >> 8 & 0xFFFFF));
+    }
+    runs.push_back(run);
+  }
+  for (const std::vector<int>& run : runs) {
+    int first = kNoDay, last = kNoDay;
+    for (const int day : run) {
+      if (day == kNoDay) continue;
+      if (first == kNoDay || day < first) first = day;
+      if (last == kNoDay || day > last) last = day;
+    }
+    DaySpan span;
+    for (const int day : run) span.Add(day);
+    ASSERT_EQ(span.first, first);
+    ASSERT_EQ(span.last, last);
   }
 }
 
