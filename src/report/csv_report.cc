@@ -86,7 +86,7 @@ class CsvWriter : public ReportWriter {
     *p++ = ',';
     p = PutLength(p, record.duration);
     p = log.PutHeld(p);
-    p = PutWhole(p, call.line);
+    p = line_.Put(p, call.line);
     *p++ = ',';
     p = PutWhole(p, record.units);
     if (named_) p = PutText(p, party_);
@@ -107,6 +107,7 @@ class CsvWriter : public ReportWriter {
   std::array<ConvertedRecordText<sizeof CallRecord::deviceName.bytes>, kDeviceSlots> devices_;
   ConvertedPlacedText log_;  // ReportCall::log stays in place through the reading
   IsoDayText day_;
+  LineNumberText line_;
 };
 
 }  // namespace

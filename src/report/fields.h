@@ -42,20 +42,25 @@ template <std::size_t N, char kFirstLow = '-'>
   };
   const std::size_t size = text.size;
   const char* const bytes = text.bytes;
-  if (size >= 8) {
-    // The first eight and the last eight bytes, and any between: one word
-    // for a text of eight bytes at most.
-    std::uint64_t found = outside(Load8(bytes), kFirstLows);
-    if constexpr (N > 8) found |= outside(Load8(bytes + size - 8), kLows);
-    if constexpr (N > 16) {
-      for (std::size_t i = 8; i + 8 < size; i += 8) found |= outside(Load8(bytes + i), kLows);
-    }
-    return found == 0;
+  std::uint64_t first = Load8(bytes);
+  if (size < 8) {
+    // Bytes behind the text are whatever the record left there: taken as
+    // '0' (an empty text among them).
+    const std::uint64_t keep = (std::uint64_t{1} << (8 * size)) - 1;
+    first = (first & keep) | (kOnes * '0' & ~keep);
   }
-  // Bytes behind the text are whatever the record left there: taken as
-  // '0' (an empty text among them).
-  const std::uint64_t keep = (std::uint64_t{1} << (8 * size)) - 1;
-  return outside((Load8(bytes) & keep) | (kOnes * '0' & ~keep), kFirstLows) == 0;
+  // The first eight bytes, the last eight and any between; one test of
+  // them all at the end, where the row's code branches on it.
+  std::uint64_t found = outside(first, kFirstLows);
+  if constexpr (N > 8) {
+    if (size > 8) {
+      found |= outside(Load8(bytes + size - 8), kLows);
+      if constexpr (N > 16) {
+        for (std::size_t i = 8; i + 8 < size; i += 8) found |= outside(Load8(bytes + i), kLows);
+      }
+    }
+  }
+  return found == 0;
 }
 
 // The eight bytes of `word` at `out`, the lowest first on every machine.
@@ -67,27 +72,37 @@ inline void Store8(char* out, std::uint64_t word) {
   }
 }
 
-// `v` (below 10000) without leading zeros, from the table of pairs.
+// "0000" to "9999": the four digits of n at kFourDigits + 4 * n. 40 KB
+// that spare the counts of each row their divisions by 100.
+constexpr std::array<char, 40000> MakeFourDigits() {
+  std::array<char, 40000> digits{};
+  for (unsigned n = 0; n < 10000; ++n) {
+    unsigned rest = n;
+    for (unsigned i = 4; i-- > 0; rest /= 10) digits[4 * n + i] = static_cast<char>('0' + rest % 10);
+  }
+  return digits;
+}
+inline constexpr std::array<char, 40000> kFourDigits = MakeFourDigits();
+
+// `v` (below 10000) as four digits.
+[[gnu::always_inline]] inline char* PutFour(char* out, unsigned v) {
+  std::memcpy(out, kFourDigits.data() + 4 * v, 4);
+  return out + 4;
+}
+
+// `v` (below 10000) without leading zeros, from the tables of pairs and
+// of fours; writes four chars.
 [[gnu::always_inline]] inline char* PutUpTo4(char* out, unsigned v) {
   if (v < 10) {
     *out = static_cast<char>('0' + v);
     return out + 1;
   }
   if (v < 100) return PutTwoDigits(out, v);
-  const unsigned high = v / 100;
-  if (high < 10) {
-    *out++ = static_cast<char>('0' + high);
-  } else {
-    out = PutTwoDigits(out, high);
-  }
-  return PutTwoDigits(out, v - high * 100);
-}
-
-// `v` (below 10000) as four digits.
-[[gnu::always_inline]] inline char* PutFour(char* out, unsigned v) {
-  const unsigned high = v / 100;
-  PutTwoDigits(out, high);
-  return PutTwoDigits(out + 2, v - high * 100);
+  // Three digits: the last three of its four, and the first of the next
+  // number's, which the room takes.
+  const unsigned zeros = v < 1000;
+  std::memcpy(out, kFourDigits.data() + 4 * v + zeros, 4);
+  return out + 4 - zeros;
 }
 
 // PutInt(out, value, 0) and PutCents, out of line: the rare long ways.

@@ -146,7 +146,7 @@ class CallObjects {
     p = PutText(p, ",\"length\":\"");
     p = PutLength(p, record.duration);
     p = log.PutHeld(p);
-    p = PutWhole(p, call.line);
+    p = line_.Put(p, call.line);
     p = PutText(p, ",\"units\":");
     p = PutWhole(p, record.units);
     if (named_) p = PutText(p, party_);
@@ -179,6 +179,7 @@ class CallObjects {
   std::array<ConvertedRecordText<sizeof CallRecord::deviceName.bytes>, kDeviceSlots> fronts_;
   ConvertedPlacedText log_;  // ReportCall::log stays in place through the reading
   IsoDayText day_;
+  LineNumberText line_;
 };
 
 // "calls", "cost", "seconds", "length" and "units" of a total, without braces.

@@ -162,6 +162,31 @@ class ConvertedRecordText {
   HeldText result_;
 };
 
+/// PutWhole(out, line) for the line numbers of a log, which grow slowly:
+/// all but the last four digits are made again only when they change.
+class LineNumberText {
+ public:
+  /// Needs kMaxIntText chars.
+  [[gnu::always_inline]] char* Put(char* out, std::int64_t line) {
+    // Below 10000, negative or of more than eight digits: as PutWhole.
+    if (static_cast<std::uint64_t>(line) - 10000 >= 100000000 - 10000) [[unlikely]] return PutWhole(out, line);
+    const auto value = static_cast<unsigned>(line);
+    const unsigned high = value / 10000;
+    const unsigned low = value - high * 10000;
+    if (high != high_) [[unlikely]] {
+      high_ = high;
+      highSize_ = static_cast<std::size_t>(report_fields_detail::PutUpTo4(highText_, high) - highText_);
+    }
+    std::memcpy(out, highText_, sizeof highText_);
+    return report_fields_detail::PutFour(out + highSize_, low);
+  }
+
+ private:
+  unsigned high_ = 0;  // never held: a line with these digits has no 0 in front
+  std::size_t highSize_ = 0;
+  char highText_[4] = {};
+};
+
 /// IsoDay(day), made again only when the day changes: calls come in
 /// order of time, so a day's calls stand together.
 class IsoDayText {

@@ -137,6 +137,26 @@ TEST(RepeatedTextTest, HeldTextIsCopiedWhole) {
   }
 }
 
+TEST(RepeatedTextTest, LineNumberTextWritesWhatPutWholeWrites) {
+  // Lines growing by each step across the limits of four and eight
+  // digits, going back, and the ends of the range, in one run.
+  std::vector<std::int64_t> lines = {std::numeric_limits<std::int64_t>::min(), -1, 0,
+                                     std::numeric_limits<std::int64_t>::max(), 10000, 10000, 9999, 10000};
+  for (const std::int64_t step : {1, 7, 16, 999, 10000, 123457}) {
+    for (std::int64_t from : {0, 9000, 99990000, 1000000}) {
+      for (std::int64_t line = from; line < from + 40 * step; line += step) lines.push_back(line);
+    }
+  }
+  for (std::int64_t line = 20000000; line > 10000; line /= 3) lines.push_back(line);
+  LineNumberText held;
+  for (const std::int64_t line : lines) {
+    SCOPED_TRACE(line);
+    char out[kMaxIntText];
+    char expected[kMaxIntText];
+    EXPECT_EQ(std::string(out, held.Put(out, line)), std::string(expected, PutWhole(expected, line)));
+  }
+}
+
 TEST(RepeatedTextTest, IsoDayTextFollowsTheDay) {
   IsoDayText day;
   char out[2 * kMaxIsoDay];
