@@ -221,9 +221,12 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
     ReportCall call{record, kNoDay, 0, path, 0};
     for (;;) {
       // Well-formed lines without the marker would pass the judge unseen:
-      // they are only counted.
-      reader.SkipPlainLines();
-      ReadStatus status = reader.Next(line);
+      // they are only counted. A line the passing has cut is at hand at once.
+      ReadStatus status = ReadStatus::kLine;
+      if (!reader.NextCut(line)) [[unlikely]] {
+        reader.SkipPlainLines();
+        status = reader.Next(line);
+      }
       if (status == ReadStatus::kEnd) break;
       if (status == ReadStatus::kLine && line.text.size() > kLongestReportLine) {
         warn(BadLine{path, line.number - morePieces, kLineTooLong});
