@@ -142,9 +142,10 @@ class ConvertedPlacedText {
   std::size_t size_ = std::string_view::npos;
 };
 
-/// The same for a record's text (a device's name).
+/// The same for a record's text (a device's name). Its size a power of
+/// two: a table of them, one for each device, is indexed by a shift.
 template <std::size_t N>
-class ConvertedRecordText {
+class alignas(128) ConvertedRecordText {
  public:
   /// convert(result, source) appends the converted text to `result`.
   template <typename Convert>
