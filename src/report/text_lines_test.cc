@@ -167,9 +167,9 @@ TEST(ReportTextLinesTest, KeptCallLinesHoldColumnsRight) {
   for (int i = 0; i < 100000; ++i) {
     state = state * 1103515245u + 12345u;
     const std::uint32_t r = state >> 8;
-    CallRecord record = Call(numbers[(r & 15) < 12 ? 0 : r % 5], 0, static_cast<std::int32_t>(r % 400000) - 100);
-    SetText(record.date, dates[(r >> 4 & 15) < 12 ? (i / 700) % 3 : (r >> 4) % 8]);
-    SetText(record.time, times[(r >> 8 & 15) < 13 ? 0 : (r >> 8) % 4]);
+    CallRecord record = Call(numbers[(r & 15) < 12 ? 0 : r % std::size(numbers)], 0, static_cast<std::int32_t>(r % 400000) - 100);
+    SetText(record.date, dates[(r >> 4 & 15) < 12 ? (i / 700) % 3 : (r >> 4) % std::size(dates)]);
+    SetText(record.time, times[(r >> 8 & 15) < 13 ? 0 : (r >> 8) % std::size(times)]);
     // Units of a short line mostly, now and then any; amounts of a tariff,
     // now and then one beside it or of the table.
     record.units = static_cast<std::int32_t>((r >> 12 & 63) == 0 ? r % 30000 - 10000 : r >> 12 & 31);
