@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "log/bytes.h"
 #include "log/text.h"
 #include "report/dates.h"
@@ -22,6 +26,24 @@
 /// Bytes of the room behind the end may change.
 
 namespace report_fields_detail {
+
+#if defined(__SSE2__)
+// IsSimple of a text of sixteen bytes at most, all of them in one test:
+// the bytes from 0x80 on are negative, below every low.
+template <char kFirstLow>
+[[gnu::always_inline]] inline bool IsSimpleSixteen(const char* bytes, std::size_t size) {
+  const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i lows = _mm_setr_epi8(kFirstLow, '-', '-', '-', '-', '-', '-', '-', '-', '-', '-', '-', '-', '-', '-', '-');
+  const __m128i outside = _mm_or_si128(_mm_cmplt_epi8(text, lows), _mm_cmpgt_epi8(text, _mm_set1_epi8(';')));
+  const auto found = static_cast<unsigned>(_mm_movemask_epi8(outside));
+  return (found & ((1u << size) - 1)) == 0;
+}
+inline constexpr bool kSixteenAtOnce = true;
+#else
+template <char kFirstLow>
+inline bool IsSimpleSixteen(const char*, std::size_t) { return false; }
+inline constexpr bool kSixteenAtOnce = false;
+#endif
 
 // Whether every byte of a record's text lies within '-' to ';' (digits,
 // ':', '-', '.', '/'), which no format quotes, escapes or converts; the
@@ -42,6 +64,7 @@ template <std::size_t N, char kFirstLow = '-'>
   };
   const std::size_t size = text.size;
   const char* const bytes = text.bytes;
+  if constexpr (N == 16 && kSixteenAtOnce) return IsSimpleSixteen<kFirstLow>(bytes, size);
   std::uint64_t first = Load8(bytes);
   if (size < 8) {
     // Bytes behind the text are whatever the record left there: taken as

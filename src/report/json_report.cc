@@ -95,7 +95,7 @@ class CallObjects {
     });
     // The front for any device; the other fields and their names.
     constexpr std::size_t kFixedRoom =
-        sizeof lead_ + 40 + kMaxIntText + kJsonRoom<sizeof record.deviceName.bytes> + 2 + kMaxIsoDay + 10 +
+        sizeof lead_ + 40 + kMaxIntText + kJsonRoom<sizeof record.deviceName.bytes> + 2 + JsonDayText::kRoom + 10 +
         kJsonRoom<sizeof record.time.bytes> + 10 + kJsonRoom<sizeof record.number.bytes> + 10 + kMaxIntText +
         12 + kMaxDurationText + kMaxIntText + 10 + kMaxIntText + sizeof close_ + kHeldSlack;
     std::size_t room = kFixedRoom + kMaxCentsText + currencyPart_.size() + log.size();
@@ -127,13 +127,7 @@ class CallObjects {
       AppendFront(front, record.device, TextView(record.deviceName));
       p = PutText(p, front);
     }
-    if (call.day == kNoDay) {
-      p = PutText(p, "null");
-    } else {
-      *p++ = '"';
-      p = day_.Put(p, call.day);
-      *p++ = '"';
-    }
+    p = day_.Put(p, call.day);
     // Each quote of the time and the number goes with the names beside it.
     p = PutText(p, ",\"time\":\"");
     p = PutJsonInQuotesFrom850(p, record.time);
@@ -178,7 +172,7 @@ class CallObjects {
   RowBlock rows_;
   std::array<ConvertedRecordText<sizeof CallRecord::deviceName.bytes>, kDeviceSlots> fronts_;
   ConvertedPlacedText log_;  // ReportCall::log stays in place through the reading
-  IsoDayText day_;
+  JsonDayText day_;
   LineNumberText line_;
 };
 

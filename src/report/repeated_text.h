@@ -208,4 +208,36 @@ class IsoDayText {
   char text_[kMaxIsoDay] = {};
 };
 
+/// The same for json: the day in quotes, or null for kNoDay.
+class JsonDayText {
+ public:
+  /// Room that Put needs.
+  static constexpr std::size_t kRoom = 24;
+  char* Put(char* out, int day) {
+    if (day != day_) [[unlikely]] Make(day);
+    std::memcpy(out, text_, kRoom);
+    return out + size_;
+  }
+
+ private:
+  void Make(int day) {
+    day_ = day;
+    char* end = text_;
+    if (day == kNoDay) {
+      end = PutText(end, "null");
+    } else {
+      *end++ = '"';
+      end = PutIsoDay(end, day);
+      *end++ = '"';
+    }
+    size_ = static_cast<std::size_t>(end - text_);
+  }
+
+  static_assert(kMaxIsoDay + 2 <= kRoom);
+  // No int is this day: the first is made.
+  std::int64_t day_ = std::int64_t{std::numeric_limits<int>::min()} - 1;
+  std::size_t size_ = 0;
+  char text_[kRoom] = {};
+};
+
 #endif  // KOSTBUCH_REPORT_REPEATED_TEXT_H_

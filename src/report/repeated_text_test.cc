@@ -120,8 +120,11 @@ TEST(RepeatedTextTest, FirstTextIsConvertedWhateverItIs) {
   for (const int value : {0, kNoDay, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 19950302}) {
     SCOPED_TRACE(value);
     IsoDayText day;
+    JsonDayText json;
     char out[kMaxIsoDay];
     EXPECT_EQ(std::string(out, day.Put(out, value)), IsoDay(value));
+    char quoted[JsonDayText::kRoom];
+    EXPECT_EQ(std::string(quoted, json.Put(quoted, value)), value == kNoDay ? "null" : '"' + IsoDay(value) + '"');
   }
 }
 
@@ -157,13 +160,16 @@ TEST(RepeatedTextTest, LineNumberTextWritesWhatPutWholeWrites) {
   }
 }
 
-TEST(RepeatedTextTest, IsoDayTextFollowsTheDay) {
+TEST(RepeatedTextTest, DayTextsFollowTheDay) {
   IsoDayText day;
+  JsonDayText json;
   char out[2 * kMaxIsoDay];
   for (const int value : {19950302, 19950302, 19950303, kNoDay, kNoDay, 19950303, 20681231, 0,
                           std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
     SCOPED_TRACE(value);
     EXPECT_EQ(std::string(out, day.Put(out, value)), IsoDay(value));
+    char quoted[JsonDayText::kRoom];
+    EXPECT_EQ(std::string(quoted, json.Put(quoted, value)), value == kNoDay ? "null" : '"' + IsoDay(value) + '"');
   }
 }
 
