@@ -46,6 +46,8 @@ class KeptCall {
   std::int32_t Units() const { return units_; }
   /// Whether the keeper vouched for printable texts.
   bool Printable() const { return (Shape() & kPrintable) != 0; }
+  /// Printable() with a date of six bytes, in one test.
+  bool PrintableWithSixByteDate() const { return (Shape() & 0xF0) == (kPrintable | 6u << 4); }
 
  private:
   // The record's bytes from the date's on to the number's last, as they

@@ -249,8 +249,10 @@ static_assert(kKeptCallLineRoom >= kUnitsCallLineRoom + 32, "the short way's cop
 char* KeptCallLines::Put(char* out, const RunningNumberColumn& runningNumber, const KeptCall& call) {
   const std::int32_t units = call.Units();
   const std::int64_t cents = call.Cents();
-  if (units < 0 || units >= 10000 || cents <= -1000000 || cents >= 1000000 || call.Date().size() != 6 ||
-      !call.Printable()) [[unlikely]] {
+  // Units from 0 to 9999 and amounts from -9999.99 to 9999.99, each in one
+  // unsigned comparison.
+  if (static_cast<std::uint32_t>(units) >= 10000 || static_cast<std::uint64_t>(cents) + 999999 >= 1999999 ||
+      !call.PrintableWithSixByteDate()) [[unlikely]] {
     return PutKeptCallLine(out, runningNumber, call);
   }
   // PutKeptCallLine's short way, its columns of fixed width.

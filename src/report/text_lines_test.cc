@@ -159,19 +159,22 @@ TEST(ReportTextLinesTest, KeptCallLinesHoldColumnsRight) {
   const char* dates[] = {"950301", "950302", "991231", "000101", "95030", "9503\x01" "1", ""};
   const char* times[] = {"08:05:00", "23:59:59", "08:05", "\x1b[2J\x07:00"};
   const char* numbers[] = {"0612345678", "0612345678901234", "", "06\x84" "1", "110"};
-  const std::int64_t amounts[] = {0, 1, -1, 12, 48, 99, 100, 999999, -999999, 1000000, -1000000, INT64_MIN};
+  const std::int64_t amounts[] = {0,       1,        -1,        12,        48,        99,       100,
+                                  999999,  -999999,  1000000,   -1000000,  INT64_MIN, INT64_MAX, -1000001};
   KeptCallLines writer;
   RunningNumberColumn runningNumber;
   std::uint32_t state = 1995;
   for (int i = 0; i < 100000; ++i) {
     state = state * 1103515245u + 12345u;
     const std::uint32_t r = state >> 8;
-    CallRecord record = Call(numbers[(r & 15) < 12 ? 0 : r % 5], 0, static_cast<std::int32_t>(r % 400000) - 100);
-    SetText(record.date, dates[(r >> 4 & 15) < 12 ? (i / 700) % 3 : (r >> 4) % 8]);
-    SetText(record.time, times[(r >> 8 & 15) < 13 ? 0 : (r >> 8) % 4]);
-    record.units = (r >> 12 & 63) == 0 ? static_cast<std::int32_t>(r % 30000) - 10000 : static_cast<std::int32_t>(r >> 12 & 31);
-    const std::int64_t cents =
-        (r >> 18 & 15) == 0 ? amounts[(r >> 18) % 12] : record.units * 12 + ((r >> 22 & 3) == 0 ? 1 : 0);
+    CallRecord record = Call(numbers[(r & 15) < 12 ? 0 : r % std::size(numbers)], 0, static_cast<std::int32_t>(r % 400000) - 100);
+    SetText(record.date, dates[(r >> 4 & 15) < 12 ? (i / 700) % 3 : (r >> 4) % std::size(dates)]);
+    SetText(record.time, times[(r >> 8 & 15) < 13 ? 0 : (r >> 8) % std::size(times)]);
+    // Units of a short line mostly, now and then any; amounts of a tariff,
+    // now and then one beside it or of the table.
+    record.units = static_cast<std::int32_t>((r >> 12 & 63) == 0 ? r % 30000 - 10000 : r >> 12 & 31);
+    const std::int64_t tariff = record.units * 12 + ((r >> 22 & 3) == 0 ? 1 : 0);
+    const std::int64_t cents = (r >> 18 & 15) == 0 ? amounts[(r >> 18) % std::size(amounts)] : tariff;
     KeptCalls kept;
     kept.Add(record, cents, (r >> 24 & 7) != 0 && PrintableTexts(record));
     char expected[kKeptCallLineRoom];
