@@ -74,8 +74,12 @@ TEST(CsvWriterTest, RowsEndWithTheirUnitsAndParty) {
       writer->Finish();
     }
     ASSERT_EQ(out.Finish(), 0);
-    std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    {
+      // Closed before the remove: Windows removes no open file.
+      std::ifstream in(path, std::ios::binary);
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     std::filesystem::remove(path);
     // The header, then one row per call.
     std::size_t at = text.find("\r\n") + 2;
