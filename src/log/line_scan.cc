@@ -20,6 +20,22 @@ constexpr std::uint64_t kMarkerHead = WordOf(kCallEndMarker.substr(0, 8));
 constexpr std::uint64_t kMarkerTail = WordOf(kCallEndMarker.substr(kMarkerUmlaut, 8));
 static_assert(kCallEndMarker.size() == kMarkerUmlaut + 8);
 
+#if defined(KOSTBUCH_SCAN_X86) && defined(__x86_64__)
+// The index of the lowest set bit of bits != 0: one tzcnt (a bsf where the
+// CPU has no BMI, with the same result), without the zeroing of its target
+// that the compiler puts in front for CPUs whose tzcnt waits on the old
+// value, since each line passed costs it.
+[[gnu::always_inline]] inline std::size_t LowestBit(std::uint64_t bits) {
+  std::uint64_t index;
+  asm("tzcnt %1, %0" : "=r"(index) : "r"(bits) : "cc");
+  return index;
+}
+#else
+[[gnu::always_inline]] inline std::size_t LowestBit(std::uint64_t bits) {
+  return static_cast<unsigned>(__builtin_ctzll(bits));
+}
+#endif
+
 // Where a passing stands: the word at `base` with its marks not yet taken,
 // the line that begins at least - 6, and the plain lines passed since the
 // last line cut.
@@ -114,7 +130,7 @@ template <typename Marks>
       } while (bits == 0);
     }
     // bits is not 0 here: the count needs no test for it.
-    const std::size_t end = base + static_cast<unsigned>(__builtin_ctzll(bits));
+    const std::size_t end = base + LowestBit(bits);
     // 6 <= length < maxLength in one unsigned compare; the words leave
     // bytes behind them, so end + 1 is in the data.
     if (end - least < span && data[least - 4] == '.' && data[least - 1] == '.' &&

@@ -28,6 +28,7 @@ void LogReader::Close() {
   capacity_ = begin_ = end_ = clearFrom_ = clearTo_ = 0;
   batched_ = false;
   ready_ = nullptr;
+  cutLeft_ = 0;
   atEnd_ = false;
   lineNumber_ = 0;
   error_ = 0;
@@ -42,6 +43,7 @@ int LogReader::Refill() {
   clearFrom_ = clearTo_ = 0;
   batched_ = false;  // its places were in the bytes moved
   ready_ = nullptr;
+  cutLeft_ = 0;
   if (end_ == capacity_) {
     // Only a reader of whole lines gets here: one line fills the buffer.
     auto larger = std::make_unique_for_overwrite<char[]>(2 * capacity_);

@@ -123,6 +123,9 @@ class LogReader {
   std::size_t head_ = 0;
   bool batched_ = false;
   const ScannedLine* ready_ = nullptr;
+  // Lines of the batch NextCut may hand out: those behind the last line
+  // Next gave from it, while no line is `ready_`; 0 otherwise.
+  std::size_t cutLeft_ = 0;
   std::int64_t lineNumber_ = 0;
   int error_ = 0;
 };
@@ -140,14 +143,17 @@ inline ReadStatus LogReader::Next(LogLine& line) {
     begin_ += ready_->consumed;
     ready_ = nullptr;
     ++head_;
+    cutLeft_ = batch_.size - head_;
     return ReadStatus::kLine;
   }
   batched_ = false;
+  cutLeft_ = 0;
   return CutNext(line);
 }
 
 inline bool LogReader::NextCut(LogLine& line) {
-  if (!batched_ || ready_ != nullptr || head_ == batch_.size) return false;
+  if (cutLeft_ == 0) return false;
+  --cutLeft_;
   const ScannedLine& cut = batch_.lines[head_++];
   lineNumber_ += static_cast<std::int64_t>(cut.passedBefore) + 1;
   line.text = std::string_view(buffer_.get() + cut.start, cut.length);
@@ -167,6 +173,7 @@ inline std::size_t LogReader::SkipPlainLines() {
     }
     if (head_ < batch_.size) {
       ready_ = &batch_.lines[head_];
+      cutLeft_ = 0;
       passed += ready_->passedBefore;
       begin_ = ready_->start;
       break;
