@@ -173,8 +173,12 @@ template <typename Marks>
         batch.clearTo = next;
         break;
       }
-      if (next - base >= 64) {
+      if (next - base >= 64) {  // its CR LF or its LF ends the word
         base += 64;
+        if (base >= limit) {
+          batch.clearTo = limit;
+          goto stop;
+        }
         bits = marks.Word(data + base);
       }
       // The marks behind its LF (a LF at bit 0 of the next word is taken

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -68,10 +70,13 @@ void CheckEveryStart(const std::string& data, std::size_t maxLength, CallMarkers
                  << "path " << static_cast<int>(path) << ", markers " << static_cast<int>(markers));
     ScopedScanPathForTesting scoped(path);
     EXPECT_EQ(ActiveScanPath(), path);
+    // The bytes in a block of their own size: a sanitizer catches any read
+    // behind them.
+    const std::unique_ptr<char[]> exact(new char[size]);
+    std::copy(data.begin(), data.end(), exact.get());
     for (std::size_t start : starts) {
       ScanBatch batch;
-      SkipPlainLines(data.data(), data.size(), start, maxLength, batch, LineEnds::kKostbuch,
-                     markers);
+      SkipPlainLines(exact.get(), size, start, maxLength, batch, LineEnds::kKostbuch, markers);
       // The rule from line to line: plain lines passed, then a line cut
       // when its first CR or LF is in the words and within maxLength.
       std::size_t from = start, cut = 0;
@@ -222,6 +227,25 @@ TEST(SkipPlainLinesTest, CallEndLinesOfEveryLengthAroundTheWords) {
       data += (i % 3 == 0 ? "15.03.95 plain\r\n" : "") + call + "\r\n";
     CheckEveryStart(data, kMaxLineLength);
     CheckEveryStart(data, std::numeric_limits<std::size_t>::max());
+  }
+}
+
+TEST(SkipPlainLinesTest, CallEndLineAtTheEndOfTheWordsReadsNoFurther) {
+  // A call-end line whose LF or CR LF ends the last word that may be read,
+  // before a rest too short for another word: nothing behind the data is
+  // read (a sanitizer sees it), and the lines are those of the rule.
+  const std::string call =
+      "15.03.95 10:00:00   21 'A' '0123', 1 Einheiten, 0,12, Dauer 00:00:42 "
+      "Gespr\x84"
+      "chsende\r\n";
+  for (std::size_t callEnd : {127u, 128u, 129u, 191u, 192u}) {
+    for (std::size_t rest = 0; rest < 70; ++rest) {
+      SCOPED_TRACE(testing::Message() << "call end " << callEnd << ", rest " << rest);
+      const std::size_t lead = callEnd - call.size();
+      std::string data = "15.03.95 " + std::string(lead - 11, 'x') + "\r\n" + call;
+      data += std::string(rest, 'y');
+      CheckEveryStart(data, kMaxLineLength);
+    }
   }
 }
 
