@@ -23,7 +23,7 @@ case "$1" in
   *) usage ;;
 esac
 
-packages=(g++ cmake make libcli11-dev zlib1g-dev libxlsxwriter-dev)
+packages=(g++ cmake make libcli11-dev zlib1g-dev)
 if $want_test; then
   packages+=(libgtest-dev googletest clang g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64
              python3 python3-openpyxl chromium poppler-utils dpkg-dev)
