@@ -91,11 +91,11 @@ template <typename Marks>
 }
 
 // The loop of every path. Bit i of a word's marks is set when byte i of the
-// word is at most CR, or is 0x84 with "n" five bytes behind it (as in
-// "Gesprächsende"), or with kUtf8 0x84 or 0xA4 (the marker's UTF-8, taken
-// with the other by one OR with 0x20): Marks::Word gives them for the 64
-// bytes at p, reading kScanOverhang bytes behind. A plain line's end is its
-// first mark.
+// word is at most CR, or is at least 0x80 with "n" five bytes behind it: the
+// marker's 0x84 in "Gesprächsende" and the 0xA4 of its UTF-8 form are both
+// marked, and so, now and then, is another letter. Marks::Word gives them
+// for the 64 bytes at p, reading kScanOverhang bytes behind. A plain line's
+// end is its first mark.
 template <typename Marks>
 [[gnu::always_inline]] inline void SkipWith(const Marks& marks, const char* data, std::size_t size,
                                             std::size_t start, std::size_t maxLength,
@@ -204,24 +204,20 @@ stop:
 }
 
 // Portable: byte by byte, for CPUs without a vector path here.
-template <bool kUtf8>
 struct PlainMarks {
   using Narrow = PlainMarks;
   std::uint64_t Word(const char* p) const {
     const unsigned char* const u = reinterpret_cast<const unsigned char*>(p);
     std::uint64_t m = 0;
-    for (unsigned i = 0; i < 64; ++i) {
-      const bool umlaut = kUtf8 ? (u[i] | 0x20) == 0xA4 : u[i] == 0x84;
-      m |= std::uint64_t{u[i] <= '\r' || (umlaut && u[i + 5] == 'n')} << i;
-    }
+    for (unsigned i = 0; i < 64; ++i)
+      m |= std::uint64_t{u[i] <= '\r' || (u[i] >= 0x80 && u[i + 5] == 'n')} << i;
     return m;
   }
 };
 
-template <bool kUtf8>
 void SkipPlain(const char* data, std::size_t size, std::size_t start, std::size_t maxLength,
                ScanBatch& batch, bool lfPairs) {
-  const PlainMarks<kUtf8> marks;
+  const PlainMarks marks;
   SkipWith(marks, data, size, start, maxLength, batch, lfPairs);
 }
 
@@ -230,80 +226,67 @@ void SkipPlain(const char* data, std::size_t size, std::size_t start, std::size_
 // The compiler may use SSE2 only where the function asks for it: a 32-bit
 // build does not assume it.
 
-template <bool kUtf8>
+// As signed bytes, those up to CR and those from 0x80 are both below 0x0E:
+// one compare finds them. A byte from 0x80 without "n" five bytes behind
+// keeps its top bit when the "n" test's result is cleared from it, and
+// clearing that from the first result leaves the marks in the top bits.
 struct Sse2Marks {
   using Narrow = Sse2Marks;
   __attribute__((target("sse2"))) Sse2Marks()
-      : cr(_mm_set1_epi8('\r')),
-        case20(_mm_set1_epi8(0x20)),
-        umlaut(_mm_set1_epi8(static_cast<char>(kUtf8 ? 0xA4 : 0x84))),
-        n(_mm_set1_epi8('n')) {
+      : below(_mm_set1_epi8(0x0E)), n(_mm_set1_epi8('n')) {
     // Hidden from the compiler, the constant bytes stay in registers for
     // the whole loop instead of being made again at each word.
-    asm("" : "+x"(cr), "+x"(case20), "+x"(umlaut), "+x"(n));
+    asm("" : "+x"(below), "+x"(n));
   }
   __attribute__((target("sse2"))) std::uint64_t Word(const char* p) const {
     std::uint64_t m = 0;
     for (unsigned k = 0; k < 4; ++k) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
       const __m128i behind = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k + 5));
-      // Every byte up to CR in one compare: the unsigned minimum with CR
-      // is the byte itself.
-      const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, cr), v);
-      const __m128i folded = kUtf8 ? _mm_or_si128(v, case20) : v;
-      const __m128i cand = _mm_and_si128(_mm_cmpeq_epi8(folded, umlaut), _mm_cmpeq_epi8(behind, n));
-      m |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, cand)))}
+      const __m128i lowOrHigh = _mm_cmpgt_epi8(below, v);
+      const __m128i unmarked = _mm_andnot_si128(_mm_cmpeq_epi8(behind, n), v);
+      m |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(unmarked, lowOrHigh)))}
            << (16 * k);
     }
     return m;
   }
-  __m128i cr, case20, umlaut, n;
+  __m128i below, n;
 };
 
-template <bool kUtf8>
 __attribute__((target("sse2"))) void SkipSse2(const char* data, std::size_t size, std::size_t start,
                                               std::size_t maxLength, ScanBatch& batch,
                                               bool lfPairs) {
-  const Sse2Marks<kUtf8> marks;
+  const Sse2Marks marks;
   SkipWith(marks, data, size, start, maxLength, batch, lfPairs);
 }
 
-template <bool kUtf8>
 struct Avx2Marks {
-  using Narrow = Sse2Marks<kUtf8>;
+  using Narrow = Sse2Marks;
   __attribute__((target("avx2"))) Avx2Marks()
-      : cr(_mm256_set1_epi8('\r')),
-        case20(_mm256_set1_epi8(0x20)),
-        umlaut(_mm256_set1_epi8(static_cast<char>(kUtf8 ? 0xA4 : 0x84))),
-        n(_mm256_set1_epi8('n')) {
+      : below(_mm256_set1_epi8(0x0E)), n(_mm256_set1_epi8('n')) {
     // As in Sse2Marks.
-    asm("" : "+x"(cr), "+x"(case20), "+x"(umlaut), "+x"(n));
+    asm("" : "+x"(below), "+x"(n));
   }
-  // The marks of 32 bytes.
+  // The marks of 32 bytes, as Sse2Marks makes them.
   __attribute__((target("avx2"))) std::uint64_t Half(const char* p) const {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(v, cr), v);
-    // Half the log's lines hold a 0x84, few a marker: the "n" five bytes
-    // behind keeps the others unmarked.
-    const __m256i folded = kUtf8 ? _mm256_or_si256(v, case20) : v;
-    const __m256i cand = _mm256_and_si256(
-        _mm256_cmpeq_epi8(folded, umlaut),
-        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 5)), n));
-    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(low, cand)));
+    const __m256i behind = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 5));
+    const __m256i lowOrHigh = _mm256_cmpgt_epi8(below, v);
+    const __m256i unmarked = _mm256_andnot_si256(_mm256_cmpeq_epi8(behind, n), v);
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_andnot_si256(unmarked, lowOrHigh)));
   }
   __attribute__((target("avx2"))) std::uint64_t Word(const char* p) const {
     return Half(p) | Half(p + 32) << 32;
   }
-  __m256i cr, case20, umlaut, n;
+  __m256i below, n;
 };
 
 // Every CPU with AVX2 has BMI and BMI2 as well, whose bit instructions the
 // loop uses; the check asks for them all the same.
-template <bool kUtf8>
 __attribute__((target("avx2,bmi,bmi2"))) void SkipAvx2(const char* data, std::size_t size,
                                                        std::size_t start, std::size_t maxLength,
                                                        ScanBatch& batch, bool lfPairs) {
-  const Avx2Marks<kUtf8> marks;
+  const Avx2Marks marks;
   SkipWith(marks, data, size, start, maxLength, batch, lfPairs);
 }
 
@@ -324,28 +307,25 @@ ScanPath BestPath() { return ScanPath::kPlain; }
 
 using SkipFunction = void (*)(const char*, std::size_t, std::size_t, std::size_t, ScanBatch&, bool);
 
-template <bool kUtf8>
 SkipFunction FunctionOf(ScanPath path) {
   switch (path) {
 #if defined(KOSTBUCH_SCAN_X86)
     case ScanPath::kAvx2:
-      return SkipAvx2<kUtf8>;
+      return SkipAvx2;
     case ScanPath::kSse2:
-      return SkipSse2<kUtf8>;
+      return SkipSse2;
 #endif
     default:
-      return SkipPlain<kUtf8>;
+      return SkipPlain;
   }
 }
 
-// The loop of each marker set for the path: a reader of code page 850 logs
-// alone pays nothing for the UTF-8 marker.
 struct Choice {
   ScanPath path;
-  SkipFunction skip[2];
+  SkipFunction skip;
 };
 
-Choice ChoiceOf(ScanPath path) { return {path, {FunctionOf<false>(path), FunctionOf<true>(path)}}; }
+Choice ChoiceOf(ScanPath path) { return {path, FunctionOf(path)}; }
 
 Choice& Chosen() {
   static Choice choice = ChoiceOf(BestPath());
@@ -355,9 +335,8 @@ Choice& Chosen() {
 }  // namespace
 
 void SkipPlainLines(const char* data, std::size_t size, std::size_t start, std::size_t maxLength,
-                    ScanBatch& batch, LineEnds ends, CallMarkers markers) {
-  Chosen().skip[markers == CallMarkers::kCp850AndUtf8](data, size, start, maxLength, batch,
-                                                       ends == LineEnds::kKostbuch);
+                    ScanBatch& batch, LineEnds ends) {
+  Chosen().skip(data, size, start, maxLength, batch, ends == LineEnds::kKostbuch);
 }
 
 ScanPath ActiveScanPath() { return Chosen().path; }

@@ -15,10 +15,6 @@
 /// Bytes behind a word that its test reads (the "n" of a possible marker).
 inline constexpr std::size_t kScanOverhang = 5;
 
-/// Which call-end markers a line may hold unseen by the passing: the code
-/// page 850 one, or that one and its UTF-8 form.
-enum class CallMarkers { kCp850, kCp850AndUtf8 };
-
 /// A line a passing stopped at and cut as CutLine cuts it, and the plain
 /// lines it passed over in front of it.
 struct ScannedLine {
@@ -53,8 +49,7 @@ struct ScanBatch {
 /// within `maxLength` bytes is cut into `batch`, and the passing goes on
 /// behind it until the batch is full; it stops before a line it cannot cut.
 void SkipPlainLines(const char* data, std::size_t size, std::size_t start, std::size_t maxLength,
-                    ScanBatch& batch, LineEnds ends = LineEnds::kKostbuch,
-                    CallMarkers markers = CallMarkers::kCp850);
+                    ScanBatch& batch, LineEnds ends = LineEnds::kKostbuch);
 
 enum class ScanPath { kPlain, kSse2, kAvx2 };
 

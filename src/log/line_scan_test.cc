@@ -21,11 +21,9 @@ struct Skip {
 // The rule written out line by line: a line is passed when CutLine ends it
 // by an end character that lies in the words that may be read, it is well
 // formed and shorter than maxLength, and no byte before its end is a mark
-// (at most CR, or 0x84 with "n" five bytes behind, or 0xA4 so too where the
-// UTF-8 marker counts).
-Skip ReferenceSkip(const std::string& data, std::size_t start, std::size_t maxLength,
-                   CallMarkers markers) {
-  const bool utf8 = markers == CallMarkers::kCp850AndUtf8;
+// (at most CR, or at least 0x80 with "n" five bytes behind, which takes
+// the marker's 0x84 and the 0xA4 of its UTF-8 form).
+Skip ReferenceSkip(const std::string& data, std::size_t start, std::size_t maxLength) {
   const std::size_t size = data.size();
   const std::size_t limit = size >= 64 + kScanOverhang ? (size - kScanOverhang) / 64 * 64 : 0;
   Skip skip{start, 0};
@@ -35,18 +33,15 @@ Skip ReferenceSkip(const std::string& data, std::size_t start, std::size_t maxLe
     std::size_t end = at;
     while (end < size) {
       const unsigned char b = static_cast<unsigned char>(data[end]);
-      if (b <= '\r' ||
-          ((b == 0x84 || (utf8 && b == 0xA4)) && end + 5 < size && data[end + 5] == 'n'))
-        break;
+      if (b <= '\r' || (b >= 0x80 && end + 5 < size && data[end + 5] == 'n')) break;
       ++end;
     }
     if (end >= limit || (data[end] != '\r' && data[end] != '\n')) return skip;
     const std::string_view line = std::string_view(data).substr(at, end - at);
     if (line.size() >= maxLength || !IsWellFormed(line)) return skip;
-    EXPECT_FALSE(HasCallEndMarker(line));  // a marker is always marked
-    if (utf8) {
-      EXPECT_FALSE(HasUtf8CallEndMarker(line));
-    }
+    // A marker is always marked.
+    EXPECT_FALSE(HasCallEndMarker(line));
+    EXPECT_FALSE(HasUtf8CallEndMarker(line));
     const LineCut cut = CutLine(std::string_view(data).substr(at), false, maxLength);
     EXPECT_FALSE(cut.needMore);
     EXPECT_EQ(cut.length, line.size());
@@ -56,7 +51,7 @@ Skip ReferenceSkip(const std::string& data, std::size_t start, std::size_t maxLe
 }
 
 // Every path from every line start, against the reference.
-void CheckEveryStart(const std::string& data, std::size_t maxLength, CallMarkers markers) {
+void CheckEveryStart(const std::string& data, std::size_t maxLength) {
   std::vector<std::size_t> starts{0};
   for (std::string_view rest = data; !rest.empty();) {
     const LineCut cut = CutLine(rest, true, maxLength);
@@ -67,7 +62,7 @@ void CheckEveryStart(const std::string& data, std::size_t maxLength, CallMarkers
   const std::size_t limit = size >= 64 + kScanOverhang ? (size - kScanOverhang) / 64 * 64 : 0;
   for (ScanPath path : AvailableScanPaths()) {
     SCOPED_TRACE(testing::Message()
-                 << "path " << static_cast<int>(path) << ", markers " << static_cast<int>(markers));
+                 << "path " << static_cast<int>(path));
     ScopedScanPathForTesting scoped(path);
     EXPECT_EQ(ActiveScanPath(), path);
     // The bytes in a block of their own size: a sanitizer catches any read
@@ -76,12 +71,12 @@ void CheckEveryStart(const std::string& data, std::size_t maxLength, CallMarkers
     std::copy(data.begin(), data.end(), exact.get());
     for (std::size_t start : starts) {
       ScanBatch batch;
-      SkipPlainLines(exact.get(), size, start, maxLength, batch, LineEnds::kKostbuch, markers);
+      SkipPlainLines(exact.get(), size, start, maxLength, batch, LineEnds::kKostbuch);
       // The rule from line to line: plain lines passed, then a line cut
       // when its first CR or LF is in the words and within maxLength.
       std::size_t from = start, cut = 0;
       for (;;) {
-        const Skip plain = ReferenceSkip(data, from, maxLength, markers);
+        const Skip plain = ReferenceSkip(data, from, maxLength);
         const std::size_t at = plain.stop;
         const std::size_t end = data.find_first_of("\r\n", at);
         const bool cuttable = end != std::string::npos && end < limit && end - at < maxLength;
@@ -123,12 +118,6 @@ void CheckEveryStart(const std::string& data, std::size_t maxLength, CallMarkers
   }
 }
 
-// The same for each marker set.
-void CheckEveryStart(const std::string& data, std::size_t maxLength) {
-  for (CallMarkers markers : {CallMarkers::kCp850, CallMarkers::kCp850AndUtf8})
-    CheckEveryStart(data, maxLength, markers);
-}
-
 // Log-like lines, most plain, among them calls, near misses of the marker,
 // other line ends and control bytes, malformed, short and long lines.
 std::string LogLike(std::mt19937& random, std::size_t size) {
@@ -157,7 +146,15 @@ std::string LogLike(std::mt19937& random, std::size_t size) {
                                       "\xA4"
                                       "xxxxn",
                                       "\xB4"
-                                      "xxxxn"};
+                                      "xxxxn",
+                                      // the bounds of the marks' bytes
+                                      "\x7F"
+                                      "xxxxn",
+                                      "\x80"
+                                      "xxxxn",
+                                      "\xFF"
+                                      "xxxxn",
+                                      "\x0E"};
   static const std::string heads[] = {
       "15.03.95 10:00:00   21 'A' ", "15.03.95 ", "ab.cd.", "ab.", "15.0395 ", "", "1.03.95 "};
   static const std::string ends[] = {"\r\n", "\r\n", "\r\n", "\n", "\r", "\n\n", "\r\r\n"};
@@ -210,7 +207,7 @@ TEST(SkipPlainLinesTest, LinesAroundTheCutLengthOnEveryByte) {
       // two words.
       for (std::size_t k = 0; data.size() < 6000; ++k)
         data += line + "\r\n" + "15.03.95 " + std::string(k % 64, 'y') + "\r\n";
-      CheckEveryStart(data, maxLength, CallMarkers::kCp850);
+      CheckEveryStart(data, maxLength);
     }
   }
 }

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-LogReader::LogReader(std::size_t maxLineLength, LineEnds ends, CallMarkers markers)
-    : maxLineLength_(maxLineLength), ends_(ends), markers_(markers) {}
+LogReader::LogReader(std::size_t maxLineLength, LineEnds ends)
+    : maxLineLength_(maxLineLength), ends_(ends) {}
 
 LogReader::~LogReader() { Close(); }
 

@@ -52,11 +52,9 @@ class LogReader {
   /// `maxLineLength`: a line without an end character is cut after this
   /// many bytes (kostbuch's 255), or never with kWholeLines, in which
   /// case the buffer grows to hold the longest line. `ends`: how lines end
-  /// (CutLine). `markers`: the call-end markers whose lines
-  /// SkipPlainLines stops before.
+  /// (CutLine).
   explicit LogReader(std::size_t maxLineLength = kMaxLineLength,
-                     LineEnds ends = LineEnds::kKostbuch,
-                     CallMarkers markers = CallMarkers::kCp850);
+                     LineEnds ends = LineEnds::kKostbuch);
   ~LogReader();
   LogReader(const LogReader&) = delete;
   LogReader& operator=(const LogReader&) = delete;
@@ -105,7 +103,6 @@ class LogReader {
   bool open_ = false;
   std::size_t maxLineLength_;
   LineEnds ends_;
-  CallMarkers markers_;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t begin_ = 0;  // first unread byte in buffer
@@ -167,7 +164,7 @@ inline std::size_t LogReader::SkipPlainLines() {
   std::size_t passed = 0;
   for (;;) {
     if (!batched_) {
-      ::SkipPlainLines(buffer_.get(), end_, begin_, maxLineLength_, batch_, ends_, markers_);
+      ::SkipPlainLines(buffer_.get(), end_, begin_, maxLineLength_, batch_, ends_);
       head_ = 0;
       batched_ = true;
     }

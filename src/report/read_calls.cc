@@ -106,7 +106,7 @@ struct LogSpan {
 std::int64_t FirstCallOf(const std::string& path) {
   FileHandle file;
   if (OpenLog(path, file) != 0) return -1;
-  LogReader reader(kWholeLines, LineEnds::kKostbuch, CallMarkers::kCp850AndUtf8);
+  LogReader reader(kWholeLines, LineEnds::kKostbuch);
   LogBytes bytes(file);
   reader.Attach(file, bytes);
   LogLine line;
@@ -210,7 +210,7 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
     // The reader cuts a line one byte behind the longest the report
     // reads: a piece that long is a line too long, whose rest follows in
     // pieces of the same room.
-    LogReader reader(kLongestReportLine + 1, LineEnds::kEditor, CallMarkers::kCp850AndUtf8);
+    LogReader reader(kLongestReportLine + 1, LineEnds::kEditor);
     LogBytes bytes(file);
     reader.Attach(file, bytes);
     LogLine line;
