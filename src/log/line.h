@@ -181,7 +181,21 @@ inline bool HasCallEndMarker(std::string_view line) {
 
 /// The line holds the call-end marker in UTF-8.
 inline bool HasUtf8CallEndMarker(std::string_view line) {
-  return line.find(kUtf8CallEndMarker) != std::string_view::npos;
+  // As HasCallEndMarker: the A4 of its "ä" is rarer than the "G". Two
+  // 8-byte compares take the 14 bytes around it.
+  constexpr std::string_view marker = kUtf8CallEndMarker;
+  constexpr std::size_t umlaut = 6;  // index of the A4
+  static_assert(marker.size() == 14 && marker[umlaut] == '\xA4');
+  if (line.size() < marker.size()) return false;
+  const std::size_t last = line.size() - marker.size() + umlaut;
+  for (std::size_t i = umlaut; i <= last; ++i) {
+    i += line_detail::FindByte(line.data() + i, last + 1 - i, '\xA4');
+    if (i > last) return false;
+    if (std::memcmp(line.data() + i - umlaut, marker.data(), 8) == 0 &&
+        std::memcmp(line.data() + i, marker.data() + umlaut, 8) == 0)
+      return true;
+  }
+  return false;
 }
 
 #endif  // KOSTBUCH_LOG_LINE_H_

@@ -164,6 +164,28 @@ TEST(HasCallEndMarkerTest, MatchesByteForByte) {
   }
 }
 
+TEST(HasUtf8CallEndMarkerTest, MatchesByteForByte) {
+  struct Case {
+    std::string line;
+    bool marker;
+  } cases[] = {
+      {"15.03.95 x Gespr\xC3\xA4" "chsende", true},
+      {"Gespr\xC3\xA4" "chsende", true},
+      {"GGespr\xC3\xA4" "chsende\r", true},
+      {"x\xA4 Gespr\xC3\xA4" "chsende", true},  // an A4 in front of the marker's
+      {"15.03.95 x Gespr\xC3\xA4" "chsend", false},
+      {"15.03.95 x Gespr\xC2\xA4" "chsende", false},
+      {"15.03.95 x Gespr\x84" "chsende", false},
+      {"espr\xC3\xA4" "chsende", false},
+      {"\xA4\xA4\xA4\xA4\xA4\xA4\xA4\xA4\xA4\xA4\xA4\xA4\xA4\xA4\xA4", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(HasUtf8CallEndMarker(c.line), c.marker);
+  }
+}
+
 // The rules written out byte by byte, as the reference for the fast cutters.
 LineCut ReferenceCut(std::string_view data, bool atEnd) {
   std::size_t i = 0;
@@ -183,6 +205,7 @@ bool ReferenceMarker(std::string_view line) {
 std::string RandomBytes(std::mt19937& random, std::size_t size, unsigned endEvery) {
   static const std::string pieces[] = {
       std::string(kCallEndMarker), "Gespr\x84" "chsbeginn", "\x84" "chsen", "W\x84hlt",
+      std::string(kUtf8CallEndMarker), "Gespr\xC3\xA4", "\xA4" "chsende",
       "\r\n",  "\n\n", "\r\r", "\x84", "n", "\t", std::string(1, '\0'), "\x0c", "15.03.95 "};
   std::string data;
   while (data.size() < size) {
@@ -218,11 +241,14 @@ TEST(CutLineTest, AgreesWithTheRulesOnRandomBytes) {
   }
 }
 
-TEST(HasCallEndMarkerTest, AgreesWithASearchOnRandomLines) {
+TEST(HasCallEndMarkerTest, BothFormsAgreeWithASearchOnRandomLines) {
   std::mt19937 random(4711);
   for (int round = 0; round < 20000; ++round) {
     const std::string line = RandomBytes(random, random() % 256, 1000);
     ASSERT_EQ(HasCallEndMarker(line), ReferenceMarker(line)) << "round " << round;
+    ASSERT_EQ(HasUtf8CallEndMarker(line),
+              line.find(kUtf8CallEndMarker) != std::string_view::npos)
+        << "round " << round;
   }
 }
 

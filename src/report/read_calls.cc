@@ -121,7 +121,10 @@ std::int64_t FirstCallOf(const std::string& path) {
     if (!hasMarker) continue;
     const LineVerdict verdict = JudgeLine(text, true);
     if (!verdict.isCall) continue;
-    ParseCallFields(text, verdict.device, record);
+    // One line per log: the field steps give its fields, and the reading
+    // loop stays the one caller of the short way, which is inlined there.
+    record = CallRecord{};
+    ParseCallFieldsStepwise(text, verdict.device, record);
     return TimeOf(DayOfCall(TextView(record.date)), record);
   }
 }
