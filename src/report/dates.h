@@ -45,26 +45,43 @@ int DayOfCall(std::string_view yymmdd);
 /// The log's time "hh:mm:ss" is a real time of day: 00:00:00 to 23:59:59.
 bool IsRealTime(std::string_view hhmmss);
 
-/// The time of the `size` bytes at `hhmmss` as the number hhmmss when
-/// IsRealTime takes it, else -1. Reads eight bytes at `hhmmss` whatever
-/// `size` is: a call record's time has room for them.
-inline int RealClock(const char* hhmmss, std::size_t size) {
-  if (size != 8) return -1;
+namespace dates_detail {
+
+// True when the `size` bytes at `hhmmss` are a real time hh:mm:ss, with
+// hours, minutes and seconds in bytes 0, 3 and 6 of `pairs`.
+inline bool ClockPairs(const char* hhmmss, std::size_t size, std::uint64_t& pairs) {
+  if (size != 8) return false;
   // "00:00:00" taken from the word leaves each digit's value and a zero
   // for each colon; a byte below its pattern wraps to 0x80 or above.
   const std::uint64_t left = Load8(hhmmss) - Load8("00:00:00");
   constexpr std::uint64_t kHighs = 0x8080808080808080u, kColons = 0x0000FF0000FF0000u;
   // Each digit times ten plus the one behind it, in the first's byte: no
   // byte of digits exceeds 99, so none carries into the next.
-  const std::uint64_t pairs = left * 10 + (left >> 8);
+  pairs = left * 10 + (left >> 8);
   // Hours, minutes and seconds in bytes 0, 3 and 6 get the high bit from
   // 128 - 24 and 128 - 60 added from 24 and 60 on, again without a carry.
   constexpr std::uint64_t kLimits = (128 - 24) | std::uint64_t{128 - 60} << 24 | std::uint64_t{128 - 60} << 48;
   constexpr std::uint64_t kPairHighs = 0x80 | std::uint64_t{0x80} << 24 | std::uint64_t{0x80} << 48;
   // A byte above 9 gets its high bit from adding 0x76. The pairs count only
   // where every byte is a digit or a colon.
-  if ((((left | (left + 0x7676767676767676u)) & kHighs) | (left & kColons) | ((pairs + kLimits) & kPairHighs)) != 0)
-    return -1;
+  return ((((left | (left + 0x7676767676767676u)) & kHighs) | (left & kColons) |
+           ((pairs + kLimits) & kPairHighs)) == 0);
+}
+
+}  // namespace dates_detail
+
+/// IsRealTime for the `size` bytes at `hhmmss`. Reads eight bytes at
+/// `hhmmss` whatever `size` is: a call record's time has room for them.
+inline bool IsRealClock(const char* hhmmss, std::size_t size) {
+  std::uint64_t pairs;
+  return dates_detail::ClockPairs(hhmmss, size, pairs);
+}
+
+/// The time of the `size` bytes at `hhmmss` as the number hhmmss when
+/// IsRealClock takes it, else -1; reads as IsRealClock does.
+inline int RealClock(const char* hhmmss, std::size_t size) {
+  std::uint64_t pairs;
+  if (!dates_detail::ClockPairs(hhmmss, size, pairs)) return -1;
   const int h = static_cast<int>(pairs & 0xFF), m = static_cast<int>(pairs >> 24 & 0xFF),
             s = static_cast<int>(pairs >> 48 & 0xFF);
   return h * 10000 + m * 100 + s;

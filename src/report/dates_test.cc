@@ -82,6 +82,7 @@ TEST(ReportDatesTest, RealClockIsTheRealTimesNumber) {
     const std::string_view text(time, 8);
     const int clock = RealClock(time, 8);
     ASSERT_EQ(clock >= 0, IsRealTime(text)) << text;
+    ASSERT_EQ(IsRealClock(time, 8), IsRealTime(text)) << text;
     if (clock >= 0) {
       EXPECT_EQ(clock, (time[0] - '0') * 100000 + (time[1] - '0') * 10000 + (time[3] - '0') * 1000 +
                            (time[4] - '0') * 100 + (time[6] - '0') * 10 + (time[7] - '0'))
@@ -95,14 +96,17 @@ TEST(ReportDatesTest, RealClockIsTheRealTimesNumber) {
         const char time[8] = {static_cast<char>('0' + h / 10), static_cast<char>('0' + h % 10), ':',
                               static_cast<char>('0' + m / 10), static_cast<char>('0' + m % 10), ':',
                               static_cast<char>('0' + sec / 10), static_cast<char>('0' + sec % 10)};
-        ASSERT_EQ(RealClock(time, 8), h < 24 && m < 60 && sec < 60 ? h * 10000 + m * 100 + sec : -1)
+        const bool real = h < 24 && m < 60 && sec < 60;
+        ASSERT_EQ(RealClock(time, 8), real ? h * 10000 + m * 100 + sec : -1)
             << std::string_view(time, 8);
+        ASSERT_EQ(IsRealClock(time, 8), real) << std::string_view(time, 8);
       }
     }
   }
   EXPECT_EQ(RealClock("23:59:59", 8), 235959);
   EXPECT_EQ(RealClock("00:00:00", 8), 0);
   EXPECT_EQ(RealClock("10:30:00", 7), -1);
+  EXPECT_FALSE(IsRealClock("10:30:00", 7));
 }
 
 }  // namespace

@@ -201,6 +201,8 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
   // Calls of a table device, which the judge lets through, need no choice.
   const bool everyCall = selection.TakesEveryCall();
   std::vector<LogSpan> spans;
+  // Only another log can overlap a log's calls: one log needs no span.
+  const bool spansCount = logs.size() > 1;
   for (const std::string* const log : InTimeOrder(logs, warn)) {
     const std::string& path = *log;
     LogSpan span{&path};
@@ -267,10 +269,10 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
       if (!verdict.isCall) continue;
       ParseCallFields(text, verdict.device, record);
       int day = days.DayOf(record);
-      const int clock = RealClock(record.time.bytes, record.time.size);
+      const bool realClock = IsRealClock(record.time.bytes, record.time.size);
       // A call at a moment that does not exist belongs to no day: kept
       // only where no date option asks for one.
-      if (day == kNoDay || clock < 0) [[unlikely]] {
+      if (day == kNoDay || !realClock) [[unlikely]] {
         warn(BadLine{path, line.number, day == kNoDay ? "kein gültiges Datum" : "keine gültige Uhrzeit"});
         if (strict) {
           result.outcome = ReadOutcome::kStrictStop;
@@ -278,10 +280,14 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
         }
         day = kNoDay;
       }
-      const std::int64_t when =
-          clock >= 0 ? std::int64_t{std::max(day, 0)} * 1000000 + clock : TimeOf(day, record);
-      if (span.first < 0) span.first = when;
-      span.last = std::max(span.last, when);
+      if (spansCount) {
+        const std::int64_t when =
+            realClock ? std::int64_t{std::max(day, 0)} * 1000000 +
+                            RealClock(record.time.bytes, record.time.size)
+                      : TimeOf(day, record);
+        if (span.first < 0) span.first = when;
+        span.last = std::max(span.last, when);
+      }
       call.day = day;
       call.line = line.number;
       switch (everyCall ? Choice::kIn : Choose(selection, record, day)) {
