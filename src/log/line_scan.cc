@@ -142,24 +142,12 @@ template <typename Marks>
       if (bits != 0) continue;
       goto nextWord;
     }
-    if (end + 6 < least) {  // a LF taken with the end before it
-      bits &= bits - 1;
-      continue;
-    }
-    if (end - least < span && data[least - 4] == '.' && data[least - 1] == '.' &&
-        (data[end] == '\n' || data[end] == '\r')) {
-      // An end other than CR LF; a LF behind it that the end takes is passed
-      // as the next mark, being in front of the next line.
-      least = end + 1 + (data[end + 1] == '\n' && (lfPairs || data[end] == '\r') ? 1u : 0u) + 6;
-      ++passed;
-      bits &= bits - 1;
-      continue;
-    }
     // A call-end line as the log writes it, ended by its marker and CR LF:
     // its first mark is the marker's, and the marker holds no CR or LF, so
     // the line is cut without looking at the marks behind. Its CR LF may
     // lie in the next word when that word may be read too; the marks there
-    // in front of the next line are dropped.
+    // in front of the next line are dropped. Tested before the other ends,
+    // which its marker's first byte rules out: call lines are the more.
     if (end + 1 >= least && end + 8 - (least - 6) < maxLength &&
         (end + 8 - base < 64 || base + 64 < limit) &&
         Load8(data + end - kMarkerUmlaut) == kMarkerHead && Load8(data + end) == kMarkerTail &&
@@ -186,6 +174,19 @@ template <typename Marks>
       bits &= ~std::uint64_t{0} << (next - base);
       if (bits != 0) continue;
       goto nextWord;
+    }
+    if (end + 6 < least) {  // a LF taken with the end before it
+      bits &= bits - 1;
+      continue;
+    }
+    if (end - least < span && data[least - 4] == '.' && data[least - 1] == '.' &&
+        (data[end] == '\n' || data[end] == '\r')) {
+      // An end other than CR LF; a LF behind it that the end takes is passed
+      // as the next mark, being in front of the next line.
+      least = end + 1 + (data[end + 1] == '\n' && (lfPairs || data[end] == '\r') ? 1u : 0u) + 6;
+      ++passed;
+      bits &= bits - 1;
+      continue;
     }
     // A line for the reader (too short, not well formed, to be cut, or with
     // a possible marker or another control byte).
