@@ -137,10 +137,11 @@ TEST(ReportFieldsTest, DaysAndCountsAsTheirTwinsWriteThem) {
 
 TEST(ReportFieldsTest, AmountsAndLengthsAsTheLongWaysWriteThem) {
   // Every digit count on both sides of the short ways' limits, signs,
-  // and the ends of the range.
+  // and the ends of the range; each value up to 12000 (the lengths' table
+  // ends at 4096).
   std::vector<std::int64_t> values = {std::numeric_limits<std::int64_t>::min(),
                                       std::numeric_limits<std::int64_t>::max(), 100 * 3600 - 1, 100 * 3600,
-                                      100 * 3600 + 1, 359999, 3599, 3600, 59, 60};
+                                      100 * 3600 + 1, 359999, 3599, 3600, 59, 60, 4095, 4096, 4097, 36000};
   for (std::int64_t power = 1; power <= 10000000000; power *= 10) {
     for (const std::int64_t near : {power - 1, power, power + 1, 2 * power + 3, 9 * power + 9}) {
       values.push_back(near);
@@ -157,6 +158,15 @@ TEST(ReportFieldsTest, AmountsAndLengthsAsTheLongWaysWriteThem) {
               std::string_view(expected, static_cast<std::size_t>(PutDuration(expected, value) - expected)));
     EXPECT_EQ(Written(kMaxIntText, [&](char* out) { return PutWhole(out, value); }),
               std::string_view(expected, static_cast<std::size_t>(PutInt(expected, value, 0) - expected)));
+    // Both fields of a call, the text between them given.
+    for (const std::string_view between : {std::string_view(","), std::string_view(",\"length\":\"")}) {
+      std::string both(expected, static_cast<std::size_t>(PutInt(expected, value, 0) - expected));
+      both += between;
+      both.append(expected, static_cast<std::size_t>(PutDuration(expected, value) - expected));
+      EXPECT_EQ(Written(kMaxIntText + between.size() + kMaxDurationText,
+                        [&](char* out) { return PutSecondsAndLength(out, value, between); }),
+                both);
+    }
   }
 }
 

@@ -156,9 +156,7 @@ class CallObjects {
     p = PutText(p, "\",\"cost\":");
     p = PutAmount(p, call.cents);
     p = currencyPart_.PutHeld(p);
-    p = PutWhole(p, record.duration);
-    p = PutText(p, ",\"length\":\"");
-    p = PutLength(p, record.duration);
+    p = PutSecondsAndLength(p, record.duration, ",\"length\":\"");
     p = log.PutHeld(p);
     p = line_.Put(p, call.line);
     if (static_cast<std::uint32_t>(record.units) < kUnitsEnds.size()) [[likely]] {
