@@ -154,6 +154,15 @@ char* PutIsoDay(char* out, int day);
 /// PutCents(out, cents), the short way for the amounts of calls (below
 /// 10000.00 in magnitude); needs kMaxCentsText chars.
 [[gnu::always_inline]] inline char* PutAmount(char* out, std::int64_t cents) {
+  // Below 100.00: the four digits "wxyz" of the cents as "wx.yz" in one
+  // word, shifted past the w when it is a leading 0 ("0.48", "9.99").
+  if (static_cast<std::uint64_t>(cents) < 10000) [[likely]] {
+    const std::uint64_t digits = Load4(report_fields_detail::kFourDigits.data() + 4 * cents);
+    const std::uint64_t word = (digits & 0xFFFF) | std::uint64_t{'.'} << 16 | (digits >> 16) << 24;
+    const unsigned zero = cents < 1000;
+    report_fields_detail::Store8(out, word >> (8 * zero));
+    return out + 5 - zero;
+  }
   // One test lets the usual amount through: below 10000.00 and not negative.
   if (static_cast<std::uint64_t>(cents) >= 1000000) [[unlikely]] {
     if (cents <= -1000000 || cents >= 1000000) return report_fields_detail::PutCentsLong(out, cents);

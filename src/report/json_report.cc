@@ -2,6 +2,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <type_traits>
 
 #include "platform/cp850.h"
 #include "report/dates.h"
@@ -64,29 +68,44 @@ void AppendSelection(std::string& out, const ReportOptions& options) {
   out += "]}";
 }
 
+// ,"units":u and the close of an object, for each count of units below
+// 100; the last byte its size: one copy for the end of nearly every object.
+constexpr std::array<std::array<char, 16>, 100> MakeUnitsEnds(std::string_view close) {
+  std::array<std::array<char, 16>, 100> ends{};
+  for (unsigned units = 0; units < ends.size(); ++units) {
+    std::array<char, 16>& end = ends[units];
+    char size = 0;
+    for (const char c : std::string_view(",\"units\":")) end[size++] = c;
+    if (units >= 10) end[size++] = static_cast<char>('0' + units / 10);
+    end[size++] = static_cast<char>('0' + units % 10);
+    for (const char c : close) end[size++] = c;
+    end[15] = size;
+  }
+  return ends;
+}
+
 // The objects of the calls, built in place one behind the other. What
 // repeats from call to call is made once: the object's front up to the
 // date for each device and name, the log's part for each log, the date for
-// each day.
+// each day. kDocument: the objects of the json document, each but the
+// first behind ",\n", with the totals of each device kept beside its
+// front; else the lines of jsonl, no lead and no totals. kNamed: with a
+// phone book, the party called follows the units.
+template <bool kDocument, bool kNamed>
 class CallObjects {
  public:
-  /// `tail` (at most seven bytes) follows each object.
-  CallObjects(Currency currency, bool named, std::string_view tail, ReportOutput& out)
-      : named_(named), rows_(out) {
+  CallObjects(Currency currency, ReportOutput& out) : rows_(out) {
     currencyPart_.Make([currency](std::string& part) {
       part += ",\"currency\":";
       AppendJsonString(part, CurrencyName(currency));
       part += ",\"seconds\":";
     });
-    close_[0] = '}';
-    closeSize_ = 1 + PutText(close_ + 1, tail.substr(0, sizeof close_ - 1)) - (close_ + 1);
   }
 
-  /// What goes in front of the objects from here on (at most eight bytes).
-  void Lead(std::string_view lead) { leadSize_ = PutText(lead_, lead.substr(0, sizeof lead_)) - lead_; }
-
-  /// The lead, the call's object and the tail.
-  void Add(const ReportCall& call) {
+  /// The lead, the call's object and the tail; kFirst: the lead of the
+  /// document's first object.
+  template <bool kFirst = false>
+  [[gnu::always_inline]] void Add(const ReportCall& call) {
     const CallRecord& record = call.record;
     const HeldText& log = log_.ConvertedFrom(call.log, [](std::string& part, std::string_view path) {
       part += "\",\"log\":";
@@ -95,12 +114,12 @@ class CallObjects {
     });
     // The front for any device; the other fields and their names.
     constexpr std::size_t kFixedRoom =
-        sizeof lead_ + 40 + kMaxIntText + kJsonRoom<sizeof record.deviceName.bytes> + 2 + JsonDayText::kRoom + 10 +
+        kLead.size() + 40 + kMaxIntText + kJsonRoom<sizeof record.deviceName.bytes> + 2 + JsonDayText::kRoom + 10 +
         kJsonRoom<sizeof record.time.bytes> + 10 + kJsonRoom<sizeof record.number.bytes> + 10 + kMaxIntText +
-        12 + kMaxDurationText + kMaxIntText + 10 + kMaxIntText + sizeof close_ + kHeldSlack;
+        12 + kMaxDurationText + kMaxIntText + 10 + kMaxIntText + 16 + kHeldSlack;
     std::size_t room = kFixedRoom + kMaxCentsText + currencyPart_.size() + log.size();
-    // With a phone book the party called follows the units: its name or null.
-    if (named_) {
+    // The party called: its name or null.
+    if constexpr (kNamed) {
       party_.clear();
       party_ += ",\"party\":";
       if (call.party == nullptr) {
@@ -111,13 +130,14 @@ class CallObjects {
       room += party_.size();
     }
     char* p = rows_.Room(room);
-    // Lead and close are copied whole, as one word each.
-    std::memcpy(p, lead_, sizeof lead_);
-    p += leadSize_;
-    if (IsTableDevice(record.device)) {
+    if constexpr (kDocument) p = PutText(p, kFirst ? kFirstLead : kLead);
+    if (IsTableDevice(record.device)) [[likely]] {
       const std::uint8_t device = record.device;
-      p = fronts_[device - kFirstDevice]
-              .ConvertedFrom(record.deviceName,
+      DeviceSlot& slot = slots_[device - kFirstDevice];
+      // Counted before the object is written: its writes might change the
+      // slot for all the compiler knows, which would read the slot again.
+      if constexpr (kDocument) slot.beside().Add(call.cents, record.duration, record.units);
+      p = slot.ConvertedFrom(record.deviceName,
                              [device](std::string& front, std::string_view name) {
                                AppendFront(front, device, name);
                              })
@@ -141,20 +161,38 @@ class CallObjects {
     p = PutLength(p, record.duration);
     p = log.PutHeld(p);
     p = line_.Put(p, call.line);
-    p = PutText(p, ",\"units\":");
-    p = PutWhole(p, record.units);
-    if (named_) p = PutText(p, party_);
-    std::memcpy(p, close_, sizeof close_);
-    p += closeSize_;
+    if (static_cast<std::uint32_t>(record.units) < kUnitsEnds.size()) [[likely]] {
+      const std::array<char, 16>& end = kUnitsEnds[static_cast<std::uint32_t>(record.units)];
+      std::memcpy(p, end.data(), end.size());
+      p += end[15];
+    } else {
+      p = PutText(p, ",\"units\":");
+      p = PutWhole(p, record.units);
+      p = PutText(p, kClose);
+    }
+    // The party in front of the close.
+    if constexpr (kNamed) p = PutText(PutText(p - kClose.size(), party_), kClose);
     rows_.Add(p);
   }
 
   /// Hands the objects to the output, before anything else goes there.
   void Flush() { rows_.Flush(); }
 
+  /// With kDocument: the totals of the device's calls, and the name of its
+  /// latest call (its size beyond 30 before the first).
+  const Tally& DeviceTally(int device) const { return slots_[device - kFirstDevice].beside(); }
+  const FixedText<sizeof CallRecord::deviceName.bytes>& DeviceName(int device) const {
+    return slots_[device - kFirstDevice].source();
+  }
+  /// The first and last day of the calls.
+  const DaySpan& days() const { return day_.days(); }
+
  private:
-  bool named_;
-  std::string party_;  // ,"party":... of the call
+  static constexpr std::string_view kFirstLead = kDocument ? "\n" : "";
+  static constexpr std::string_view kLead = kDocument ? ",\n" : "";
+  static constexpr std::string_view kClose = kDocument ? "}" : "}\n";
+  static constexpr std::array<std::array<char, 16>, 100> kUnitsEnds = MakeUnitsEnds(kClose);
+
   // {"device":21,"device_name":"...","date":
   static void AppendFront(std::string& front, int device, std::string_view name850) {
     front += "{\"device\":";
@@ -164,13 +202,14 @@ class CallObjects {
     front += ",\"date\":";
   }
 
-  char lead_[8] = {};
-  std::size_t leadSize_ = 0;
-  char close_[8] = {};  // "}" and the tail
-  std::size_t closeSize_ = 0;
+  using DeviceSlot =
+      ConvertedRecordText<sizeof CallRecord::deviceName.bytes, std::conditional_t<kDocument, Tally, NothingBeside>>;
+  static_assert(sizeof(DeviceSlot) == 128, "the slots are indexed by a shift");
+
+  std::string party_;  // ,"party":... of the call
   HeldText currencyPart_;  // ,"currency":"DM","seconds":
   RowBlock rows_;
-  std::array<ConvertedRecordText<sizeof CallRecord::deviceName.bytes>, kDeviceSlots> fronts_;
+  std::array<DeviceSlot, kDeviceSlots> slots_;
   ConvertedPlacedText log_;  // ReportCall::log stays in place through the reading
   JsonDayText day_;
   LineNumberText line_;
@@ -216,10 +255,11 @@ void AppendHeadFields(std::string& out, const TitleBlock& block) {
   day(block.created);
 }
 
+template <bool kNamed>
 class JsonWriter : public ReportWriter {
  public:
   JsonWriter(const ReportOptions& options, ReportOutput& out)
-      : options_(options), out_(out), objects_(options.currency, !options.phoneBook.empty(), {}, out) {
+      : options_(options), out_(out), objects_(options.currency, out) {
     std::string& text = out_.text();
     text += "{\"selection\":";
     AppendSelection(text, options);
@@ -228,62 +268,61 @@ class JsonWriter : public ReportWriter {
 
   void Call(const ReportCall& call) override {
     if (first_) [[unlikely]] {
-      objects_.Lead("\n");
       first_ = false;
-      objects_.Add(call);
-      objects_.Lead(",\n");
+      objects_.template Add<true>(call);
     } else {
       objects_.Add(call);
     }
-    totals_.Add(call.record, call.cents);
-    days_.Add(call.day);
   }
-  void SkippedZero(std::uint8_t device) override { totals_.Seen(device); }
+  void SkippedZero(std::uint8_t device) override { skipped_[device - kFirstDevice] = true; }
 
   void Finish() override {
     objects_.Flush();
     std::string& text = out_.text();
     text += "\n],\n\"devices\":[";
+    // A device is seen with a call taken or one --skip-zero dropped; its
+    // name is its latest call's, none without a call taken.
     bool first = true;
+    Tally grand;
     for (int device = kFirstDevice; device <= kLastDevice; ++device) {
-      const DeviceTotal* record = totals_.Find(device);
-      if (record == nullptr) continue;
+      const Tally& tally = objects_.DeviceTally(device);
+      if (tally.calls == 0 && !skipped_[device - kFirstDevice]) continue;
       text += first ? "\n" : ",\n";
       first = false;
       text += "{\"device\":";
       AppendInt(text, device);
       text += ",\"device_name\":";
-      AppendJsonString(text, Utf8From850(TextView(record->name)));
+      AppendJsonString(text, tally.calls == 0 ? std::string() : Utf8From850(TextView(objects_.DeviceName(device))));
       text += ',';
-      AppendTallyFields(text, record->tally);
+      AppendTallyFields(text, tally);
       text += '}';
+      grand.Add(tally);
     }
     text += "\n],\n\"total\":{";
-    AppendTallyFields(text, totals_.Grand());
+    AppendTallyFields(text, grand);
     text += '}';
-    AppendHeadFields(text, MakeTitleBlock(options_, "Einzelverbindungsnachweis", days_));
+    AppendHeadFields(text, MakeTitleBlock(options_, "Einzelverbindungsnachweis", objects_.days()));
     text += "}\n";
   }
 
  private:
   const ReportOptions& options_;
   ReportOutput& out_;
-  CallObjects objects_;
-  DeviceTotals totals_;
-  DaySpan days_;
+  CallObjects<true, kNamed> objects_;
+  std::array<bool, kDeviceSlots> skipped_{};  // devices with a call --skip-zero dropped
   bool first_ = true;
 };
 
+template <bool kNamed>
 class JsonlWriter : public ReportWriter {
  public:
-  JsonlWriter(const ReportOptions& options, ReportOutput& out)
-      : objects_(options.currency, !options.phoneBook.empty(), "\n", out) {}
+  JsonlWriter(const ReportOptions& options, ReportOutput& out) : objects_(options.currency, out) {}
   void Call(const ReportCall& call) override { objects_.Add(call); }
   void SkippedZero(std::uint8_t) override {}
   void Finish() override { objects_.Flush(); }
 
  private:
-  CallObjects objects_;
+  CallObjects<false, kNamed> objects_;
 };
 
 void AppendGroupObject(std::string& out, const GroupRow& row, GroupBy by, GroupBy by2, Currency currency,
@@ -343,11 +382,13 @@ void AppendJsonString(std::string& out, std::string_view text) {
 }
 
 std::unique_ptr<ReportWriter> MakeJsonWriter(const ReportOptions& options, ReportOutput& out) {
-  return std::make_unique<JsonWriter>(options, out);
+  if (!options.phoneBook.empty()) return std::make_unique<JsonWriter<true>>(options, out);
+  return std::make_unique<JsonWriter<false>>(options, out);
 }
 
 std::unique_ptr<ReportWriter> MakeJsonlWriter(const ReportOptions& options, ReportOutput& out) {
-  return std::make_unique<JsonlWriter>(options, out);
+  if (!options.phoneBook.empty()) return std::make_unique<JsonlWriter<true>>(options, out);
+  return std::make_unique<JsonlWriter<false>>(options, out);
 }
 
 void WriteJsonGroups(const GroupTable& table, const ReportOptions& options, ReportOutput& out) {

@@ -11,6 +11,7 @@
 #include "log/bytes.h"
 #include "log/text.h"
 #include "report/fields.h"
+#include "report/title_block.h"
 
 /// Texts of a row that repeat from call to call, made once and kept while
 /// their source stays the same: a log's path, a device's name, a day.
@@ -142,9 +143,13 @@ class ConvertedPlacedText {
   std::size_t size_ = std::string_view::npos;
 };
 
-/// The same for a record's text (a device's name). Its size a power of
-/// two: a table of them, one for each device, is indexed by a shift.
-template <std::size_t N>
+/// No data kept beside a ConvertedRecordText.
+struct NothingBeside {};
+
+/// The same for a record's text (a device's name), with `Beside` (a
+/// device's totals) kept in the same slot. Its size a power of two: a
+/// table of them, one for each device, is indexed by a shift.
+template <std::size_t N, typename Beside = NothingBeside>
 class alignas(128) ConvertedRecordText {
  public:
   /// convert(result, source) appends the converted text to `result`.
@@ -156,11 +161,16 @@ class alignas(128) ConvertedRecordText {
     }
     return result_;
   }
+  /// The last text given; its size is beyond N before the first.
+  const FixedText<N>& source() const { return source_; }
+  Beside& beside() { return beside_; }
+  const Beside& beside() const { return beside_; }
 
  private:
   static_assert(N < 255, "a size beyond N marks that no text is held");
   FixedText<N> source_ = {N + 1, {}};
   HeldText result_;
+  [[no_unique_address]] Beside beside_{};
 };
 
 /// PutWhole(out, line) for the line numbers of a log, which grow slowly:
@@ -219,10 +229,14 @@ class JsonDayText {
     std::memcpy(out, text_, kRoom);
     return out + size_;
   }
+  /// The first and last of the days given: each day is made when it
+  /// differs from the one before, so the days made span them all.
+  const DaySpan& days() const { return days_; }
 
  private:
   void Make(int day) {
     day_ = day;
+    days_.Add(day);
     char* end = text_;
     if (day == kNoDay) {
       end = PutText(end, "null");
@@ -239,6 +253,7 @@ class JsonDayText {
   std::int64_t day_ = std::int64_t{std::numeric_limits<int>::min()} - 1;
   std::size_t size_ = 0;
   char text_[kRoom] = {};
+  DaySpan days_;
 };
 
 #endif  // KOSTBUCH_REPORT_REPEATED_TEXT_H_
