@@ -246,8 +246,8 @@ struct Sse2Marks {
       const __m128i behind = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k + 5));
       const __m128i lowOrHigh = _mm_cmpgt_epi8(below, v);
       const __m128i unmarked = _mm_andnot_si128(_mm_cmpeq_epi8(behind, n), v);
-      m |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(unmarked, lowOrHigh)))}
-           << (16 * k);
+      const __m128i marks = _mm_andnot_si128(unmarked, lowOrHigh);
+      m |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(marks))} << (16 * k);
     }
     return m;
   }
@@ -274,7 +274,8 @@ struct Avx2Marks {
     const __m256i behind = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 5));
     const __m256i lowOrHigh = _mm256_cmpgt_epi8(below, v);
     const __m256i unmarked = _mm256_andnot_si256(_mm256_cmpeq_epi8(behind, n), v);
-    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_andnot_si256(unmarked, lowOrHigh)));
+    const __m256i marks = _mm256_andnot_si256(unmarked, lowOrHigh);
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(marks));
   }
   __attribute__((target("avx2"))) std::uint64_t Word(const char* p) const {
     return Half(p) | Half(p + 32) << 32;
