@@ -102,9 +102,7 @@ class CsvWriter : public ReportWriter {
     *p++ = ',';
     p = PutAmount(p, call.cents);
     p = currencyField_.PutHeld(p);
-    p = PutWhole(p, record.duration);
-    *p++ = ',';
-    p = PutLength(p, record.duration);
+    p = PutSecondsAndLength(p, record.duration, ",");
     p = log.PutHeld(p);
     p = line_.Put(p, call.line);
     if (static_cast<std::uint32_t>(record.units) < kUnitsEnds.size()) [[likely]] {
