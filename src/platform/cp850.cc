@@ -202,6 +202,15 @@ std::optional<std::string> Cp850FromUtf8(std::string_view text, Utf8To850 mode) 
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
+    // A run of ASCII, most of a log line, is the same in both: copied whole
+    // rather than byte by byte.
+    std::size_t ascii = i;
+    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+    if (ascii != i) {
+      out.append(text, i, ascii - i);
+      i = ascii;
+      continue;
+    }
     const Decoded d = DecodeAt(text, i);
     if (d.length == 0) {
       if (mode != Utf8To850::kRepairedLogLine) return std::nullopt;

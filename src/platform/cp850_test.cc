@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,48 @@ TEST(Cp850Test, Utf8LogLinesInCodePage850) {
       {"\xE2\x96\xA0 \xE2\x96\xA1 \xC4\xB1", kLine, "\xFE ? \xD5"},  // U+25A0 highest mapped, U+25A1 above
   };
   for (const Case& c : cases) EXPECT_EQ(Cp850FromUtf8(c.text, c.mode), c.want) << c.text;
+}
+
+// Texts pieced together from runs of ASCII of every length and characters
+// that convert, that code page 850 lacks, and that are no UTF-8: each mode
+// gives the pieces' own results one behind the other.
+TEST(Cp850Test, Utf8PiecesConvertOneByOne) {
+  struct Piece {
+    std::string utf8;
+    std::optional<std::string> exact, line, repaired;  // nullopt: the whole text is refused
+  };
+  const Piece pieces[] = {
+      {"\xC3\xA4", "\x84", "\x84", "\x84"},
+      {"\xC3\x9F", "\xE1", "\xE1", "\xE1"},
+      {"\xE2\x82\xAC", std::nullopt, "?", "?"},
+      {"\xC3", std::nullopt, std::nullopt, "?"},  // cut sequence
+      {"\xFF", std::nullopt, std::nullopt, "?"},
+      {"\x7F", "\x7F", "\x7F", "\x7F"},
+  };
+  std::mt19937 random(850);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    std::optional<std::string> want[3] = {std::string(), std::string(), std::string()};
+    for (int k = random() % 6; k >= 0; --k) {
+      const std::string ascii(random() % 40, static_cast<char>('a' + random() % 26));
+      const Piece& piece = pieces[random() % std::size(pieces)];
+      text += ascii + piece.utf8;
+      const std::optional<std::string>* results[3] = {&piece.exact, &piece.line, &piece.repaired};
+      for (int m = 0; m < 3; ++m) {
+        if (!want[m] || !*results[m])
+          want[m] = std::nullopt;
+        else
+          *want[m] += ascii + **results[m];
+      }
+    }
+    const std::string tail(random() % 3, '.');
+    text += tail;
+    for (auto& w : want)
+      if (w) *w += tail;
+    EXPECT_EQ(Cp850FromUtf8(text, Utf8To850::kExact), want[0]) << text;
+    EXPECT_EQ(Cp850FromUtf8(text, Utf8To850::kLogLine), want[1]) << text;
+    EXPECT_EQ(Cp850FromUtf8(text, Utf8To850::kRepairedLogLine), want[2]) << text;
+  }
 }
 
 }  // namespace
