@@ -49,4 +49,7 @@ x86_64-w64-mingw32-strip -o "$build/dist/KOSTBUCH.EXE" "$build/kostbuch.exe"
 x86_64-w64-mingw32-strip -o "$build/dist/kostbuch-report.exe" "$build/kostbuch-report.exe"
 (cd "$build/dist" && rm -f kostbuch-win64.zip &&
   cmake -E tar cf kostbuch-win64.zip --format=zip KOSTBUCH.EXE kostbuch-report.exe)
-ctest --test-dir "$build" --output-on-failure -j2 --timeout 300
+# Now and then a program start under wine fails before the test's first
+# line, with no output at all: a failed test gets a second start. The Linux
+# suites run each test once.
+ctest --test-dir "$build" --output-on-failure -j2 --timeout 300 --repeat until-pass:2
