@@ -18,23 +18,8 @@ namespace {
 constexpr std::string_view kCallHeader =
     "device,device_name,date,time,number,cost,currency,seconds,length,log,line,units\r\n";
 
-// ",u\r\n", the end of a row, for each count of units below 100; the last
-// byte its size: one copy for the end of nearly every row.
-constexpr std::array<std::array<char, 8>, 100> MakeUnitsEnds() {
-  std::array<std::array<char, 8>, 100> ends{};
-  for (unsigned units = 0; units < ends.size(); ++units) {
-    std::array<char, 8>& end = ends[units];
-    char size = 0;
-    end[size++] = ',';
-    if (units >= 10) end[size++] = static_cast<char>('0' + units / 10);
-    end[size++] = static_cast<char>('0' + units % 10);
-    end[size++] = '\r';
-    end[size++] = '\n';
-    end[7] = size;
-  }
-  return ends;
-}
-constexpr std::array<std::array<char, 8>, 100> kUnitsEnds = MakeUnitsEnds();
+// ",u\r\n", the end of a row.
+constexpr CountEnds<8> kUnitsEnds(",", "\r\n");
 
 class CsvWriter : public ReportWriter {
  public:
@@ -105,16 +90,7 @@ class CsvWriter : public ReportWriter {
     p = PutSecondsAndLength(p, record.duration, ",");
     p = log.PutHeld(p);
     p = line_.Put(p, call.line);
-    if (static_cast<std::uint32_t>(record.units) < kUnitsEnds.size()) [[likely]] {
-      const std::array<char, 8>& end = kUnitsEnds[static_cast<std::uint32_t>(record.units)];
-      std::memcpy(p, end.data(), end.size());
-      p += end[7];
-    } else {
-      *p++ = ',';
-      p = PutWhole(p, record.units);
-      *p++ = '\r';
-      *p++ = '\n';
-    }
+    p = kUnitsEnds.Put(p, record.units);
     if (named_) {
       // The party in front of CR LF.
       p = PutText(p - 2, party_);

@@ -151,6 +151,43 @@ char* PutIsoDay(char* out, int day);
   return report_fields_detail::PutFour(report_fields_detail::PutUpTo4(out, high), v - high * 10000);
 }
 
+/// A row's last field, a count (the units), with the fixed texts around it:
+/// for each count below 100 one entry of N bytes, `front`, the digits and
+/// `back`, the entry's last byte its size, so that nearly every row ends in
+/// one copy. The texts must outlive the table and leave room for the size
+/// byte (an entry that overflows fails to compile).
+template <std::size_t N>
+class CountEnds {
+ public:
+  constexpr CountEnds(std::string_view front, std::string_view back) : front_(front), back_(back) {
+    for (unsigned count = 0; count < ends_.size(); ++count) {
+      std::array<char, N>& end = ends_[count];
+      std::size_t size = 0;
+      for (const char c : front) end[size++] = c;
+      if (count >= 10) end[size++] = static_cast<char>('0' + count / 10);
+      end[size++] = static_cast<char>('0' + count % 10);
+      for (const char c : back) end[size++] = c;
+      end[size] = 0;  // out of the entry's bounds when its size byte is taken
+      end[N - 1] = static_cast<char>(size);
+    }
+  }
+
+  /// front, PutWhole(out, count), back; needs N + kMaxIntText chars.
+  [[gnu::always_inline]] char* Put(char* out, std::int32_t count) const {
+    if (static_cast<std::uint32_t>(count) < ends_.size()) [[likely]] {
+      const std::array<char, N>& end = ends_[static_cast<std::size_t>(count)];
+      std::memcpy(out, end.data(), N);
+      return out + end[N - 1];
+    }
+    return PutText(PutWhole(PutText(out, front_), count), back_);
+  }
+
+ private:
+  std::array<std::array<char, N>, 100> ends_{};
+  std::string_view front_;
+  std::string_view back_;
+};
+
 /// PutCents(out, cents), the short way for the amounts of calls (below
 /// 10000.00 in magnitude); needs kMaxCentsText chars.
 [[gnu::always_inline]] inline char* PutAmount(char* out, std::int64_t cents) {

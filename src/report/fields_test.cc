@@ -135,6 +135,24 @@ TEST(ReportFieldsTest, DaysAndCountsAsTheirTwinsWriteThem) {
   }
 }
 
+TEST(ReportFieldsTest, CountEndsAsFrontCountAndBack) {
+  // Both widths in use, the texts filling an entry up to its size byte.
+  static constexpr CountEnds<8> kShort(",", "\r\n");
+  static constexpr CountEnds<16> kFull("<units>", "</u>\r\n");
+  std::vector<std::int32_t> counts = {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(),
+                                      -100, -10, -1, 1000, 100000};
+  for (std::int32_t n = 0; n <= 120; ++n) counts.push_back(n);
+  for (const std::int32_t count : counts) {
+    SCOPED_TRACE(count);
+    char digits[kMaxIntText];
+    const std::string_view whole(digits, static_cast<std::size_t>(PutInt(digits, count, 0) - digits));
+    EXPECT_EQ(Written(16 + kMaxIntText, [&](char* out) { return kShort.Put(out, count); }),
+              "," + std::string(whole) + "\r\n");
+    EXPECT_EQ(Written(16 + kMaxIntText, [&](char* out) { return kFull.Put(out, count); }),
+              "<units>" + std::string(whole) + "</u>\r\n");
+  }
+}
+
 TEST(ReportFieldsTest, AmountsAndLengthsAsTheLongWaysWriteThem) {
   // Every digit count on both sides of the short ways' limits, signs,
   // and the ends of the range; each value up to 12000 (the lengths' table

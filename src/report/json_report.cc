@@ -68,22 +68,6 @@ void AppendSelection(std::string& out, const ReportOptions& options) {
   out += "]}";
 }
 
-// ,"units":u and the close of an object, for each count of units below
-// 100; the last byte its size: one copy for the end of nearly every object.
-constexpr std::array<std::array<char, 16>, 100> MakeUnitsEnds(std::string_view close) {
-  std::array<std::array<char, 16>, 100> ends{};
-  for (unsigned units = 0; units < ends.size(); ++units) {
-    std::array<char, 16>& end = ends[units];
-    char size = 0;
-    for (const char c : std::string_view(",\"units\":")) end[size++] = c;
-    if (units >= 10) end[size++] = static_cast<char>('0' + units / 10);
-    end[size++] = static_cast<char>('0' + units % 10);
-    for (const char c : close) end[size++] = c;
-    end[15] = size;
-  }
-  return ends;
-}
-
 // The objects of the calls, built in place one behind the other. What
 // repeats from call to call is made once: the object's front up to the
 // date for each device and name, the log's part for each log, the date for
@@ -159,15 +143,7 @@ class CallObjects {
     p = PutSecondsAndLength(p, record.duration, ",\"length\":\"");
     p = log.PutHeld(p);
     p = line_.Put(p, call.line);
-    if (static_cast<std::uint32_t>(record.units) < kUnitsEnds.size()) [[likely]] {
-      const std::array<char, 16>& end = kUnitsEnds[static_cast<std::uint32_t>(record.units)];
-      std::memcpy(p, end.data(), end.size());
-      p += end[15];
-    } else {
-      p = PutText(p, ",\"units\":");
-      p = PutWhole(p, record.units);
-      p = PutText(p, kClose);
-    }
+    p = kUnitsEnds.Put(p, record.units);
     // The party in front of the close.
     if constexpr (kNamed) p = PutText(PutText(p - kClose.size(), party_), kClose);
     rows_.Add(p);
@@ -189,7 +165,8 @@ class CallObjects {
   static constexpr std::string_view kFirstLead = kDocument ? "\n" : "";
   static constexpr std::string_view kLead = kDocument ? ",\n" : "";
   static constexpr std::string_view kClose = kDocument ? "}" : "}\n";
-  static constexpr std::array<std::array<char, 16>, 100> kUnitsEnds = MakeUnitsEnds(kClose);
+  // ,"units":u and the close of an object.
+  static constexpr CountEnds<16> kUnitsEnds{",\"units\":", kClose};
 
   // {"device":21,"device_name":"...","date":
   static void AppendFront(std::string& front, int device, std::string_view name850) {
