@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "platform/cp850.h"
 #include "report/dates.h"
@@ -39,10 +40,19 @@ class CsvWriter : public ReportWriter {
     });
   }
 
+  void Call(const ReportCall& call) override { Add(call); }
+  // One loop over the run, the row written inline.
+  void Calls(std::span<const ReportCall> calls) override {
+    for (const ReportCall& call : calls) Add(call);
+  }
+  void SkippedZero(std::uint8_t) override {}
+  void Finish() override { rows_.Flush(); }
+
+ private:
   // Rows are built in place, one behind the other. What repeats from call to
   // call is made once: "device,name," for each device and name, ",log,"
   // for each log, the date for each day.
-  void Call(const ReportCall& call) override {
+  [[gnu::always_inline]] void Add(const ReportCall& call) {
     const CallRecord& record = call.record;
     const HeldText& log = log_.ConvertedFrom(call.log, [](std::string& out, std::string_view path) {
       out += ',';
@@ -99,10 +109,7 @@ class CsvWriter : public ReportWriter {
     }
     rows_.Add(p);
   }
-  void SkippedZero(std::uint8_t) override {}
-  void Finish() override { rows_.Flush(); }
 
- private:
   Currency currency_;
   bool named_;
   std::string party_;  // ",name" of the call's party

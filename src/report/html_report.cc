@@ -195,8 +195,10 @@ class HtmlWriter : public ReportWriter {
     std::string line;
     for (const std::string& note : block.notes) line += note + "; ";
     line += "Logs: ";
-    for (std::size_t i = 0; i < options_.logs.size(); ++i)
-      line += (i != 0 ? ", " : "") + ValidUtf8(options_.logs[i]);
+    for (std::size_t i = 0; i < options_.logs.size(); ++i) {
+      if (i != 0) line += ", ";
+      line += ValidUtf8(options_.logs[i]);
+    }
     line += "; Beträge in " + CurrencyText();
     AppendHtmlText(text, line);
     text += "</p>\n";

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <type_traits>
 
@@ -249,6 +250,16 @@ class JsonWriter : public ReportWriter {
       objects_.Add(call);
     }
   }
+  // One loop over the run, the object written inline.
+  void Calls(std::span<const ReportCall> calls) override {
+    const ReportCall* call = calls.data();
+    const ReportCall* const end = call + calls.size();
+    if (first_ && call != end) [[unlikely]] {
+      first_ = false;
+      objects_.template Add<true>(*call++);
+    }
+    for (; call != end; ++call) objects_.Add(*call);
+  }
   void SkippedZero(std::uint8_t device) override { skipped_[device - kFirstDevice] = true; }
 
   void Finish() override {
@@ -293,6 +304,9 @@ class JsonlWriter : public ReportWriter {
  public:
   JsonlWriter(const ReportOptions& options, ReportOutput& out) : objects_(options.currency, out) {}
   void Call(const ReportCall& call) override { objects_.Add(call); }
+  void Calls(std::span<const ReportCall> calls) override {
+    for (const ReportCall& call : calls) objects_.Add(call);
+  }
   void SkippedZero(std::uint8_t) override {}
   void Finish() override { objects_.Flush(); }
 

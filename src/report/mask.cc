@@ -11,9 +11,9 @@ std::string MaskedText(std::string_view number, int digits) {
 }
 
 void MaskingSink::Call(const ReportCall& call) {
-  // The record is the reader's own and read again for every line: the copy
-  // is masked, the call's other fields go on unchanged.
-  CallRecord record = call.record;
-  MaskDigits(record.number, digits_);
-  next_.Call(ReportCall{record, call.day, call.cents, call.log, call.line, call.party});
+  // The call is the reader's own and read again: the copy is masked, its
+  // other fields go on unchanged.
+  ReportCall masked = call;
+  MaskDigits(masked.record.number, digits_);
+  next_.Call(masked);
 }

@@ -1,7 +1,9 @@
 #include "report/read_calls.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "log/bytes.h"
@@ -194,7 +196,24 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
                         const Pricing& pricing, bool strict, CallSink& sink,
                         const std::function<void(const BadLine&)>& warn) {
   ReadingResult result;
-  CallRecord record;
+  // The run of calls held, handed on by handOn: no sink call per call.
+  // `next` is the place of the next call, whose record the parse fills;
+  // the calls from `first` up to it are not handed on yet. A hand-on leaves
+  // the places as they are: a call that goes on behind a warning keeps its
+  // place, the first of the next hand-on.
+  std::array<ReportCall, kCallRun> run;
+  ReportCall* first = run.data();
+  ReportCall* next = first;
+  auto handOn = [&first, &next, &sink] {
+    if (next != first) sink.Calls(std::span<const ReportCall>(first, next));
+    first = next;
+  };
+  // Whatever goes to the warnings or to the sink besides a run follows the
+  // calls in front of it.
+  auto warnAfterRun = [&handOn, &warn](const BadLine& bad) {
+    handOn();
+    warn(bad);
+  };
   std::string utf8Line;
   CallDays days;
   CallAmounts amounts(pricing);
@@ -222,8 +241,7 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
     std::int64_t morePieces = 0;  // pieces of long lines behind their first
     std::int64_t callLines = 0;
     bool utf8Log = false;  // the log begins with UTF-8's byte-order mark
-    // The sink's view of each call: the same record and log throughout.
-    ReportCall call{record, kNoDay, 0, path, 0};
+    for (ReportCall& call : run) call.log = path;
     for (;;) {
       // Well-formed lines without the marker would pass the judge unseen:
       // they are only counted. A line the passing has cut is at hand at once.
@@ -234,7 +252,7 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
       }
       if (status == ReadStatus::kEnd) break;
       if (status == ReadStatus::kLine && line.text.size() > kLongestReportLine) {
-        warn(BadLine{path, line.number - morePieces, kLineTooLong});
+        warnAfterRun(BadLine{path, line.number - morePieces, kLineTooLong});
         if (strict) {
           result.outcome = ReadOutcome::kStrictStop;
           return result;
@@ -247,6 +265,7 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
         if (status == ReadStatus::kLine) continue;
       }
       if (status != ReadStatus::kLine) {
+        handOn();
         result.outcome = ReadOutcome::kFileError;
         result.error = bytes.damage().empty() ? FileError(path, "Lesefehler", reader.error())
                                               : DisplayName(path) + ": " + bytes.damage();
@@ -259,7 +278,7 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
       callLines += hasMarker;
       const LineVerdict verdict = Judge(text, hasMarker);
       if (verdict.fault != LineFault::kNone) [[unlikely]] {
-        warn(BadLine{path, line.number, FaultText(verdict)});
+        warnAfterRun(BadLine{path, line.number, FaultText(verdict)});
         if (strict) {
           result.outcome = ReadOutcome::kStrictStop;
           return result;
@@ -267,13 +286,16 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
         continue;
       }
       if (!verdict.isCall) continue;
+      // Parsed into the run's next place, which a call not taken leaves free.
+      ReportCall& call = *next;
+      CallRecord& record = call.record;
       ParseCallFields(text, verdict.device, record);
       int day = days.DayOf(record);
       const bool realClock = IsRealClock(record.time.bytes, record.time.size);
       // A call at a moment that does not exist belongs to no day: kept
       // only where no date option asks for one.
       if (day == kNoDay || !realClock) [[unlikely]] {
-        warn(BadLine{path, line.number, day == kNoDay ? "kein gültiges Datum" : "keine gültige Uhrzeit"});
+        warnAfterRun(BadLine{path, line.number, day == kNoDay ? "kein gültiges Datum" : "keine gültige Uhrzeit"});
         if (strict) {
           result.outcome = ReadOutcome::kStrictStop;
           return result;
@@ -292,26 +314,33 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
       call.line = line.number;
       switch (everyCall ? Choice::kIn : Choose(selection, record, day)) {
         case Choice::kOut:
+          handOn();
           sink.Unselected(record);
           break;
         case Choice::kSkippedZero:
+          handOn();
           call.cents = 0;
           sink.SkippedZeroCall(call);
           break;
         case Choice::kIn: {
           if (!amounts.Of(record.cost, record.units, call.cents)) [[unlikely]] {
-            warn(BadLine{path, line.number, "Betrag ist keine Zahl oder zu groß"});
+            warnAfterRun(BadLine{path, line.number, "Betrag ist keine Zahl oder zu groß"});
             if (strict) {
               result.outcome = ReadOutcome::kStrictStop;
               return result;
             }
             break;
           }
-          sink.Call(call);
+          if (++next == run.data() + run.size()) {
+            handOn();
+            first = next = run.data();
+          }
           break;
         }
       }
     }
+    handOn();
+    first = next = run.data();
     if (span.first >= 0) {
       for (const LogSpan& earlier : spans)
         if (span.first < earlier.last && earlier.first < span.last)

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,27 +16,31 @@
 #include "report/totals.h"
 
 /// The reading run of the report: each log in turn, line by line, by the
-/// log's grammar, lines numbered as an editor numbers them. Every selected
-/// call goes to the sink as soon as its line is read; nothing is kept
-/// behind it.
+/// log's grammar, lines numbered as an editor numbers them. The selected
+/// calls go to the sink in their order, in runs of at most kCallRun (Calls);
+/// a run is handed on before anything else goes to the sink or to the
+/// warnings, and at the end of each log. Nothing is kept behind a run.
+
+/// The most calls the reading holds before it hands them on.
+inline constexpr std::size_t kCallRun = 64;
 
 /// The longest line the report reads: a longer one is passed over with a
 /// warning, in memory that does not grow with it.
 inline constexpr std::size_t kLongestReportLine = 65536;
 
-/// One selected call and where it stands. `record` refers to the reading
-/// run's own storage: valid only during the sink's Call; a sink that keeps
-/// a call copies what it needs. `log` refers to the path held in the logs
-/// given to ReadCalls, valid and unchanged through the whole reading: the
-/// same place and size are the same log.
+/// One selected call and where it stands. The reading hands on calls of
+/// its own storage, valid only during the sink's Call or Calls; a sink that
+/// keeps a call copies what it needs. `log` refers to the path held in the
+/// logs given to ReadCalls, valid and unchanged through the whole reading:
+/// the same place and size are the same log.
 struct ReportCall {
-  const CallRecord& record;  // texts in code page 850
+  CallRecord record;  // texts in code page 850
   // DayOfCall of its date; kNoDay as well when its time is no real time
   // (RealClock): a day vouches for a date of six digits and a time hh:mm:ss.
-  int day;
-  std::int64_t cents;        // its amount (CallAmount), in the report's currency
-  std::string_view log;      // the log's path as given
-  std::int64_t line;         // counted from 1 in its log
+  int day = kNoDay;
+  std::int64_t cents = 0;  // its amount (CallAmount), in the report's currency
+  std::string_view log;    // the log's path as given
+  std::int64_t line = 0;   // counted from 1 in its log
   // The name the phone book gives the number (NUL-ended UTF-8, safe to
   // show, in the book's storage), or null.
   const char* party = nullptr;
@@ -46,6 +51,12 @@ class CallSink {
   virtual ~CallSink() = default;
   /// `call` and its record are valid only during this call (its log longer).
   virtual void Call(const ReportCall& call) = 0;
+  /// The same for a run of calls in their order, each valid only during
+  /// this call: the reading hands the calls it selects in runs, so that a
+  /// writer loops over them without a call of its own per call.
+  virtual void Calls(std::span<const ReportCall> calls) {
+    for (const ReportCall& call : calls) Call(call);
+  }
   /// A call that --skip-zero left out: its device still counts as seen.
   virtual void SkippedZero(std::uint8_t device) = 0;
   /// The same with the whole call, for a sink that needs more than its device.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <vector>
 
 #include "platform/cp850.h"
@@ -112,23 +113,10 @@ class TextWriter : public ReportWriter {
       : options_(options), selection_(options.selection), legacy_(options.legacy), lines_(options, out),
         named_(options.names != nullptr) {}
 
-  // With --legacy the costs and their sums are the statement's own,
-  // unrounded, and each call keeps its logged cost; else each call shows its
-  // amount and the sums add them up.
-  void Call(const ReportCall& call) override {
-    const CallRecord& record = call.record;
-    const int slot = record.device - kFirstDevice;
-    Seen(record.device);
-    tallies_[slot].Add(call.cents, record.duration, record.units);
-    days_.Add(call.day);
-    anyCall_ = true;
-    if (!legacy_) {
-      calls_[slot].Add(record, call.cents, PrintableTexts(record, call.day != kNoDay));
-      if (named_) parties_[slot].Add(call.party);
-      names_[slot].Add(record.deviceName, call.day);
-      return;
-    }
-    LegacyCall(record);
+  void Call(const ReportCall& call) override { Add(call); }
+  // One loop over the run, each call kept inline.
+  void Calls(std::span<const ReportCall> calls) override {
+    for (const ReportCall& call : calls) Add(call);
   }
   void SkippedZero(std::uint8_t device) override { Seen(device); }
 
@@ -155,6 +143,24 @@ class TextWriter : public ReportWriter {
   }
 
  private:
+  // With --legacy the costs and their sums are the statement's own,
+  // unrounded, and each call keeps its logged cost; else each call shows its
+  // amount and the sums add them up.
+  [[gnu::always_inline]] void Add(const ReportCall& call) {
+    const CallRecord& record = call.record;
+    const int slot = record.device - kFirstDevice;
+    Seen(record.device);
+    tallies_[slot].Add(call.cents, record.duration, record.units);
+    days_.Add(call.day);
+    anyCall_ = true;
+    if (!legacy_) {
+      calls_[slot].Add(record, call.cents, PrintableTexts(record, call.day != kNoDay));
+      if (named_) parties_[slot].Add(call.party);
+      names_[slot].Add(record.deviceName, call.day);
+      return;
+    }
+    LegacyCall(record);
+  }
   // Out of line, so that the usual call saves and restores fewer registers.
   [[gnu::noinline]] void LegacyCall(const CallRecord& record) {
     const int slot = record.device - kFirstDevice;
