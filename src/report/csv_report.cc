@@ -91,7 +91,7 @@ class CsvWriter : public ReportWriter {
     }
     p = day_.Put(p, call.day);
     *p++ = ',';
-    p = PutCsvFrom850(p, record.time);
+    p = call.day != kNoDay ? PutClock(p, record.time) : PutCsvFrom850(p, record.time);
     *p++ = ',';
     p = PutCsvFrom850(p, record.number);
     *p++ = ',';

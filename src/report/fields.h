@@ -188,17 +188,44 @@ class CountEnds {
   std::string_view back_;
 };
 
+namespace report_fields_detail {
+
+// The amounts below 100.00, "0.00" to "99.99", in entries of eight bytes,
+// the last one the size: 80 KB that make the amount of nearly every call
+// one copy.
+struct ShortAmount {
+  char text[7];
+  char size;
+};
+
+constexpr std::array<ShortAmount, 10000> MakeShortAmounts() {
+  std::array<ShortAmount, 10000> amounts{};
+  for (unsigned cents = 0; cents < amounts.size(); ++cents) {
+    ShortAmount& amount = amounts[cents];
+    char size = 0;
+    if (cents >= 1000) amount.text[static_cast<unsigned>(size++)] = static_cast<char>('0' + cents / 1000);
+    amount.text[static_cast<unsigned>(size++)] = static_cast<char>('0' + cents / 100 % 10);
+    amount.text[static_cast<unsigned>(size++)] = '.';
+    amount.text[static_cast<unsigned>(size++)] = static_cast<char>('0' + cents / 10 % 10);
+    amount.text[static_cast<unsigned>(size++)] = static_cast<char>('0' + cents % 10);
+    amount.size = size;
+  }
+  return amounts;
+}
+static_assert(sizeof(ShortAmount) == 8, "an entry is indexed by a shift");
+inline constexpr std::array<ShortAmount, 10000> kShortAmounts = MakeShortAmounts();
+
+}  // namespace report_fields_detail
+
 /// PutCents(out, cents), the short way for the amounts of calls (below
 /// 10000.00 in magnitude); needs kMaxCentsText chars.
 [[gnu::always_inline]] inline char* PutAmount(char* out, std::int64_t cents) {
-  // Below 100.00: the four digits "wxyz" of the cents as "wx.yz" in one
-  // word, shifted past the w when it is a leading 0 ("0.48", "9.99").
-  if (static_cast<std::uint64_t>(cents) < 10000) [[likely]] {
-    const std::uint64_t digits = Load4(report_fields_detail::kFourDigits.data() + 4 * cents);
-    const std::uint64_t word = (digits & 0xFFFF) | std::uint64_t{'.'} << 16 | (digits >> 16) << 24;
-    const unsigned zero = cents < 1000;
-    report_fields_detail::Store8(out, word >> (8 * zero));
-    return out + 5 - zero;
+  // Below 100.00: the entry of the table, its size byte written too.
+  if (static_cast<std::uint64_t>(cents) < report_fields_detail::kShortAmounts.size()) [[likely]] {
+    const report_fields_detail::ShortAmount& amount =
+        report_fields_detail::kShortAmounts[static_cast<std::size_t>(cents)];
+    std::memcpy(out, &amount, sizeof amount);
+    return out + amount.size;
   }
   // One test lets the usual amount through: below 10000.00 and not negative.
   if (static_cast<std::uint64_t>(cents) >= 1000000) [[unlikely]] {
@@ -335,6 +362,14 @@ template <std::size_t N>
   }
   // The long way writes both quotes: from the one in front, less its last.
   return PutJsonFrom850(out - 1, TextView(text)) - 1;
+}
+
+/// The time of a call that has a day (ReportCall::day), which vouches for
+/// hh:mm:ss: eight digits and colons, which every format writes as they
+/// stand (PutCsvFrom850, PutJsonInQuotesFrom850, PutHtmlFrom850).
+[[gnu::always_inline]] inline char* PutClock(char* out, const FixedText<8>& time) {
+  std::memcpy(out, time.bytes, sizeof time.bytes);
+  return out + sizeof time.bytes;
 }
 
 template <std::size_t N>

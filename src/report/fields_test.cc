@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -112,6 +113,26 @@ TEST(ReportFieldsTest, RecordTextsAsTheAppendsWriteThem) {
     EXPECT_EQ(Written(kHtmlRoom<8>, [&](char* out) { return PutHtmlFrom850(out, time); }),
               Html(Utf8From850(timeText)));
   }
+}
+
+// Every time that IsRealTime takes, as each format's way for any text
+// writes it, with bytes of a longer text left behind it.
+TEST(ReportFieldsTest, ClocksAsTheEscapingWaysWriteThem) {
+  int clocks = 0;
+  for (int seconds = 0; seconds < 24 * 3600; ++seconds) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    FixedText<8> time;
+    SetText(time, "\"\"\"\"\"\"\"\"");
+    SetText(time, text);
+    ASSERT_TRUE(IsRealTime(TextView(time))) << text;
+    const std::string clock = Written(8, [&](char* out) { return PutClock(out, time); });
+    ASSERT_EQ(clock, Written(kCsvRoom<8>, [&](char* out) { return PutCsvFrom850(out, time); }));
+    ASSERT_EQ(clock, Written(kHtmlRoom<8>, [&](char* out) { return PutHtmlFrom850(out, time); }));
+    ASSERT_EQ('"' + clock + '"', Written(kJsonRoom<8>, [&](char* out) { return PutJsonFrom850(out, time); }));
+    ++clocks;
+  }
+  EXPECT_EQ(clocks, 86400);
 }
 
 TEST(ReportFieldsTest, DaysAndCountsAsTheirTwinsWriteThem) {

@@ -135,7 +135,7 @@ class CallObjects {
     p = day_.Put(p, call.day);
     // Each quote of the time and the number goes with the names beside it.
     p = PutText(p, ",\"time\":\"");
-    p = PutJsonInQuotesFrom850(p, record.time);
+    p = call.day != kNoDay ? PutClock(p, record.time) : PutJsonInQuotesFrom850(p, record.time);
     p = PutText(p, "\",\"number\":\"");
     p = PutJsonInQuotesFrom850(p, record.number);
     p = PutText(p, "\",\"cost\":");

@@ -88,6 +88,8 @@ std::vector<GeneratedCall> GeneratedCalls() {
     call.number = texts[pick(texts.size())];
     if (pick(30) == 0) day += 1 + static_cast<int>(pick(40));
     call.day = pick(50) == 0 ? kNoDay : 19950101 + day / 28 % 12 * 100 + day % 28;
+    // As the reading gives them: a day only with a real time.
+    if (!IsRealTime(call.time)) call.day = kNoDay;
     call.cents = pick(3) == 0 ? cents[pick(cents.size())] : static_cast<std::int64_t>(pick(20000)) - 1000;
     call.duration = pick(3) == 0 ? counts[pick(counts.size())] : static_cast<std::int32_t>(pick(4000));
     call.units = pick(3) == 0 ? counts[pick(counts.size())] : static_cast<std::int32_t>(pick(130));
