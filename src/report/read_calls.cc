@@ -61,6 +61,8 @@ int OpenLog(const std::string& path, FileHandle& file) {
   return text;
 }
 
+static_assert(kFirstDevice == 21 && kLastDevice == 28, "the device field's short way takes \"21\" to \"28\"");
+
 // JudgeLine, inlined into the reading loop.
 [[gnu::always_inline]] inline LineVerdict Judge(std::string_view text, bool hasMarker) {
   LineVerdict verdict;
@@ -69,6 +71,17 @@ int OpenLog(const std::string& path, FileHandle& file) {
     return verdict;
   }
   if (!hasMarker) return verdict;
+  // "21" to "28", the usual field, in one test: its two bytes as one number
+  // less those of "21" hold the second digit's distance from '1' alone, in
+  // the second byte; any other field leaves other bits (a borrow included).
+  if (text.size() >= 22) [[likely]] {
+    const std::uint32_t field = std::uint32_t{Load2(text.data() + 20)} - WordOf("21");
+    if ((field & ~std::uint32_t{0x0700}) == 0) [[likely]] {
+      verdict.device = static_cast<std::uint8_t>(kFirstDevice + (field >> 8));
+      verdict.isCall = true;
+      return verdict;
+    }
+  }
   // Two digits, as the log writes the field; ParseDeviceField for the rest.
   if (text.size() >= 22 && static_cast<unsigned char>(text[20] - '0') < 10 &&
       static_cast<unsigned char>(text[21] - '0') < 10) [[likely]] {

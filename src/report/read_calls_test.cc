@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "log/line.h"
+#include "log/parse.h"
+
 namespace {
 
 TEST(ReportLinesTest, JudgeLine) {
@@ -37,6 +40,47 @@ TEST(ReportLinesTest, JudgeLine) {
     EXPECT_EQ(verdict.isCall, c.isCall);
     EXPECT_EQ(FaultText(verdict), c.reason);
   }
+}
+
+// The device field's short ways as the field's parse reads it: every pair
+// of bytes in columns 21 and 22, and lines that end at and before them.
+TEST(ReportLinesTest, DeviceFieldAsParseDeviceFieldReadsIt) {
+  const std::string call = "02.03.95 08:14:05   21 'T' '0', 1 E, 0,12, Dauer 00:00:10 Gespr\x84" "chsende";
+  auto check = [](const std::string& line) {
+    LineVerdict expected;
+    if (!IsWellFormed(line)) {
+      expected.fault = LineFault::kNoDate;
+    } else {
+      const DeviceFieldResult field = ParseDeviceField(line);
+      expected.device = field.device;
+      if (field.errorPosition != 0) {
+        expected.fault = LineFault::kDeviceNoNumber;
+      } else if (!IsTableDevice(field.device)) {
+        expected.fault = LineFault::kDeviceOutOfRange;
+      } else {
+        expected.isCall = true;
+      }
+    }
+    const LineVerdict verdict = JudgeLine(line, true);
+    ASSERT_EQ(verdict.isCall, expected.isCall) << line;
+    ASSERT_EQ(verdict.fault, expected.fault) << line;
+    if (expected.fault != LineFault::kNoDate) {
+      ASSERT_EQ(verdict.device, expected.device) << line;
+    }
+  };
+  int calls = 0;
+  for (int first = 0; first < 256; ++first) {
+    for (int second = 0; second < 256; ++second) {
+      std::string line = call;
+      line[20] = static_cast<char>(first);
+      line[21] = static_cast<char>(second);
+      check(line);
+      calls += JudgeLine(line, true).isCall;
+      for (const std::size_t size : {20, 21, 22, 23}) check(line.substr(0, size));
+    }
+  }
+  // "21" to "28" at least.
+  EXPECT_GE(calls, 8);
 }
 
 // The day held from the call before is the day of the date read, for
