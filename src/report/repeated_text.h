@@ -179,23 +179,35 @@ class LineNumberText {
  public:
   /// Needs kMaxIntText chars.
   [[gnu::always_inline]] char* Put(char* out, std::int64_t line) {
-    // Below 10000, negative or of more than eight digits: as PutWhole.
-    if (static_cast<std::uint64_t>(line) - 10000 >= 100000000 - 10000) [[unlikely]] return PutWhole(out, line);
-    const auto value = static_cast<unsigned>(line);
-    const unsigned high = value / 10000;
-    const unsigned low = value - high * 10000;
-    if (high != high_) [[unlikely]] {
-      high_ = high;
-      highSize_ = static_cast<std::size_t>(report_fields_detail::PutUpTo4(highText_, high) - highText_);
+    // Within the ten thousand held: the digits in front as held, then the
+    // distance from its first line in four digits. One subtraction, no
+    // division; every other line wraps to 10000 or more.
+    const std::uint64_t low = static_cast<std::uint64_t>(line) - base_;
+    if (low < 10000) [[likely]] {
+      std::memcpy(out, highText_, sizeof highText_);
+      return report_fields_detail::PutFour(out + highSize_, static_cast<unsigned>(low));
     }
-    std::memcpy(out, highText_, sizeof highText_);
-    return report_fields_detail::PutFour(out + highSize_, low);
+    return PutOther(out, line);
   }
 
  private:
-  unsigned high_ = 0;  // never held: a line with these digits has no 0 in front
-  std::size_t highSize_ = 0;
-  char highText_[4] = {};
+  // A line of another ten thousand. Held from 10^4 to below 10^8, where
+  // one to four digits stand in front of the four; else as PutWhole.
+  [[gnu::noinline]] char* PutOther(char* out, std::int64_t line) {
+    if (static_cast<std::uint64_t>(line) - 10000 >= 100000000 - 10000) return PutWhole(out, line);
+    const auto value = static_cast<unsigned>(line);
+    const unsigned high = value / 10000;
+    base_ = std::uint64_t{high} * 10000;
+    highSize_ = static_cast<std::size_t>(report_fields_detail::PutUpTo4(highText_, high) - highText_);
+    std::memcpy(out, highText_, sizeof highText_);
+    return report_fields_detail::PutFour(out + highSize_, value - high * 10000);
+  }
+
+  // The first line of the ten thousand held, and its digits in front:
+  // 10000 to 19999 at the start.
+  std::uint64_t base_ = 10000;
+  std::size_t highSize_ = 1;
+  char highText_[4] = {'1'};
 };
 
 /// IsoDay(day), made again only when the day changes: calls come in

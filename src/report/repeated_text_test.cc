@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -151,6 +152,20 @@ TEST(RepeatedTextTest, LineNumberTextWritesWhatPutWholeWrites) {
     }
   }
   for (std::int64_t line = 20000000; line > 10000; line /= 3) lines.push_back(line);
+  // Generated: runs of growing lines from any start, as logs give them,
+  // each start near a power of ten or anywhere.
+  std::mt19937_64 random(1995);
+  for (int run = 0; run < 2000; ++run) {
+    std::int64_t power = 1;
+    for (auto k = random() % 19; k-- > 0;) power *= 10;
+    std::int64_t line = static_cast<std::int64_t>(random() % 3 == 0 ? random() : random() % 3 + power - 1);
+    if (random() % 8 == 0) line = -line;
+    for (int i = 0, n = static_cast<int>(random() % 50); i < n && line < std::numeric_limits<std::int64_t>::max() - 5000;
+         ++i) {
+      lines.push_back(line);
+      line += static_cast<std::int64_t>(random() % 5000);
+    }
+  }
   LineNumberText held;
   for (const std::int64_t line : lines) {
     SCOPED_TRACE(line);

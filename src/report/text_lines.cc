@@ -164,56 +164,6 @@ char* PutCostColumn(char* out, std::int64_t cents) {
 
 }  // namespace
 
-namespace {
-
-// The high bit of each of the lowest `size` bytes of a word, for sizes 0 to 8.
-constexpr std::uint64_t kHighsBelow[9] = {
-    0, 0x80, 0x8080, 0x808080, 0x80808080, 0x8080808080, 0x808080808080, 0x80808080808080,
-    0x8080808080808080u};
-
-// The high bits of the first `size` bytes of `word` that lie outside 0x20
-// to 0x7E: the high bit of a byte is set where it is 0x80 or above, below
-// 0x20 or 0x7F. A borrow or carry between bytes comes only from such a
-// byte and goes only to the bytes above it, so bytes behind the size
-// change nothing below it.
-std::uint64_t Unprintable(std::uint64_t word, std::size_t size) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  return (word | (word - kOnes * 0x20) | (word + kOnes)) & kHighsBelow[size];
-}
-
-}  // namespace
-
-namespace {
-
-#if defined(__SSE2__)
-// The first `size` of the sixteen bytes at `bytes` are printable ASCII.
-// As signed bytes those from 0x80 on are below 0x20 as well.
-bool PrintableSixteen(const char* bytes, std::size_t size) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  const __m128i odd = _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
-  return (static_cast<unsigned>(_mm_movemask_epi8(odd)) & ((1u << size) - 1)) == 0;
-}
-#else
-bool PrintableSixteen(const char* bytes, std::size_t size) {
-  return (Unprintable(Load8(bytes), size < 8 ? size : 8) | Unprintable(Load8(bytes + 8), size < 8 ? 0 : size - 8)) == 0;
-}
-#endif
-
-}  // namespace
-
-bool PrintableTexts(const CallRecord& call, bool realMoment) {
-  // Words are read at each text: the date's reaches into the time, the
-  // time's and the number's stay within their own bytes.
-  static_assert(sizeof CallRecord::date.bytes <= 8 && sizeof CallRecord::time.bytes == 8 &&
-                sizeof CallRecord::number.bytes == 16);
-  static_assert(offsetof(CallRecord, date.bytes) + 8 <= sizeof(CallRecord), "the date's word stays in the record");
-  const bool number = PrintableSixteen(call.number.bytes, call.number.size);
-  // Six digits and hh:mm:ss are printable.
-  if (realMoment) return number;
-  return number && (Unprintable(Load8(call.date.bytes), call.date.size) |
-                    Unprintable(Load8(call.time.bytes), call.time.size)) == 0;
-}
-
 char* PutKeptCallLine(char* out, const RunningNumberColumn& runningNumber, const KeptCall& call) {
   const std::int32_t units = call.Units();
   if (units < 0 || units >= 10000 || call.Date().size() != 6 || !call.Printable()) [[unlikely]] {
