@@ -40,10 +40,13 @@ class CsvWriter : public ReportWriter {
     });
   }
 
-  void Call(const ReportCall& call) override { Add(call); }
-  // One loop over the run, the row written inline.
+  void Call(const ReportCall& call) override { rows_.Add(Put(rows_.Next(), call)); }
+  // One loop over the run, each row written inline behind the one before
+  // and kept by one Add behind the last.
   void Calls(std::span<const ReportCall> calls) override {
-    for (const ReportCall& call : calls) Add(call);
+    char* p = rows_.Next();
+    for (const ReportCall& call : calls) p = Put(p, call);
+    rows_.Add(p);
   }
   void SkippedZero(std::uint8_t) override {}
   void Finish() override { rows_.Flush(); }
@@ -51,8 +54,9 @@ class CsvWriter : public ReportWriter {
  private:
   // Rows are built in place, one behind the other. What repeats from call to
   // call is made once: "device,name," for each device and name, ",log,"
-  // for each log, the date for each day.
-  [[gnu::always_inline]] void Add(const ReportCall& call) {
+  // for each log, the date for each day. The row goes at `at`, where the
+  // rows written since rows_.Next end; gives its end.
+  [[gnu::always_inline]] char* Put(char* at, const ReportCall& call) {
     const CallRecord& record = call.record;
     const HeldText& log = log_.ConvertedFrom(call.log, [](std::string& out, std::string_view path) {
       out += ',';
@@ -71,7 +75,7 @@ class CsvWriter : public ReportWriter {
       if (call.party != nullptr) AppendCsvField(party_, call.party);
       room += party_.size();
     }
-    char* p = rows_.Room(room);
+    char* p = rows_.RoomAt(at, room);
     if (IsTableDevice(record.device)) {
       const std::uint8_t device = record.device;
       p = devices_[device - kFirstDevice]
@@ -107,7 +111,7 @@ class CsvWriter : public ReportWriter {
       *p++ = '\r';
       *p++ = '\n';
     }
-    rows_.Add(p);
+    return p;
   }
 
   Currency currency_;

@@ -90,7 +90,26 @@ class CallObjects {
   /// The lead, the call's object and the tail; kFirst: the lead of the
   /// document's first object.
   template <bool kFirst = false>
-  [[gnu::always_inline]] void Add(const ReportCall& call) {
+  void Add(const ReportCall& call) {
+    rows_.Add(Put<kFirst>(rows_.Next(), call));
+  }
+  /// The same for a run: each object written behind the one before, kept
+  /// by one Add behind the last.
+  template <bool kFirst>
+  void AddRun(std::span<const ReportCall> calls) {
+    const ReportCall* call = calls.data();
+    const ReportCall* const end = call + calls.size();
+    char* p = rows_.Next();
+    if constexpr (kFirst) p = Put<true>(p, *call++);
+    for (; call != end; ++call) p = Put(p, *call);
+    rows_.Add(p);
+  }
+
+ private:
+  // The object of `call` at `at`, where the objects written since
+  // rows_.Next end; gives its end.
+  template <bool kFirst = false>
+  [[gnu::always_inline]] char* Put(char* at, const ReportCall& call) {
     const CallRecord& record = call.record;
     const HeldText& log = log_.ConvertedFrom(call.log, [](std::string& part, std::string_view path) {
       part += "\",\"log\":";
@@ -114,7 +133,7 @@ class CallObjects {
       }
       room += party_.size();
     }
-    char* p = rows_.Room(room);
+    char* p = rows_.RoomAt(at, room);
     if constexpr (kDocument) p = PutText(p, kFirst ? kFirstLead : kLead);
     if (IsTableDevice(record.device)) [[likely]] {
       const std::uint8_t device = record.device;
@@ -147,9 +166,10 @@ class CallObjects {
     p = kUnitsEnds.Put(p, record.units);
     // The party in front of the close.
     if constexpr (kNamed) p = PutText(PutText(p - kClose.size(), party_), kClose);
-    rows_.Add(p);
+    return p;
   }
 
+ public:
   /// Hands the objects to the output, before anything else goes there.
   void Flush() { rows_.Flush(); }
 
@@ -252,13 +272,13 @@ class JsonWriter : public ReportWriter {
   }
   // One loop over the run, the object written inline.
   void Calls(std::span<const ReportCall> calls) override {
-    const ReportCall* call = calls.data();
-    const ReportCall* const end = call + calls.size();
-    if (first_ && call != end) [[unlikely]] {
+    if (calls.empty()) return;
+    if (first_) [[unlikely]] {
       first_ = false;
-      objects_.template Add<true>(*call++);
+      objects_.template AddRun<true>(calls);
+    } else {
+      objects_.template AddRun<false>(calls);
     }
-    for (; call != end; ++call) objects_.Add(*call);
   }
   void SkippedZero(std::uint8_t device) override { skipped_[device - kFirstDevice] = true; }
 
@@ -305,7 +325,7 @@ class JsonlWriter : public ReportWriter {
   JsonlWriter(const ReportOptions& options, ReportOutput& out) : objects_(options.currency, out) {}
   void Call(const ReportCall& call) override { objects_.Add(call); }
   void Calls(std::span<const ReportCall> calls) override {
-    for (const ReportCall& call : calls) objects_.Add(call);
+    if (!calls.empty()) objects_.template AddRun<false>(calls);
   }
   void SkippedZero(std::uint8_t) override {}
   void Finish() override { objects_.Flush(); }

@@ -38,6 +38,21 @@ class RowBlock {
     if (static_cast<std::size_t>(end_ - next_) < most) [[unlikely]] Grow(most);
     return next_;
   }
+  /// Where the next row begins: the rows of a run are written one behind
+  /// the other from here, each in the room RoomAt gives, and kept by one
+  /// Add behind the last.
+  char* Next() const { return next_; }
+  /// Room for at most `most` bytes at `at`, the end of the rows written
+  /// since Next; the place where those rows continue, `at` unless the
+  /// block had to grow (which keeps them).
+  [[gnu::always_inline]] char* RoomAt(char* at, std::size_t most) {
+    if (static_cast<std::size_t>(end_ - at) < most) [[unlikely]] {
+      next_ = at;
+      Grow(most);
+      return next_;
+    }
+    return at;
+  }
   /// Keeps the row written at Room's pointer up to `end`.
   void Add(const char* end) {
     next_ += end - next_;
