@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "log/bytes.h"
 
 /// Days as the report compares them: the number yyyymmdd (19950302), so
@@ -72,10 +76,29 @@ inline bool ClockPairs(const char* hhmmss, std::size_t size, std::uint64_t& pair
 
 /// IsRealTime for the `size` bytes at `hhmmss`. Reads eight bytes at
 /// `hhmmss` whatever `size` is: a call record's time has room for them.
+#if defined(__SSE2__)
+inline bool IsRealClock(const char* hhmmss, std::size_t size) {
+  if (size != 8) return false;
+  // Each byte within its bounds, as signed bytes: those from 0x80 on lie
+  // below every low. The bytes beyond the eight are 0 and not looked at.
+  const __m128i time = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(hhmmss));
+  const __m128i lows = _mm_setr_epi8('0' - 1, '0' - 1, ':' - 1, '0' - 1, '0' - 1, ':' - 1, '0' - 1, '0' - 1, 0, 0,
+                                     0, 0, 0, 0, 0, 0);
+  const __m128i highs = _mm_setr_epi8('2' + 1, '9' + 1, ':' + 1, '5' + 1, '9' + 1, ':' + 1, '5' + 1, '9' + 1, 0,
+                                      0, 0, 0, 0, 0, 0, 0);
+  const __m128i inside = _mm_and_si128(_mm_cmpgt_epi8(time, lows), _mm_cmplt_epi8(time, highs));
+  if ((_mm_movemask_epi8(inside) & 0xFF) != 0xFF) return false;
+  // Hours up to 23: the two digits, the first one high, up to "23".
+  const auto hours = static_cast<unsigned>(static_cast<unsigned char>(hhmmss[0]) << 8 |
+                                           static_cast<unsigned char>(hhmmss[1]));
+  return hours <= ('2' << 8 | '3');
+}
+#else
 inline bool IsRealClock(const char* hhmmss, std::size_t size) {
   std::uint64_t pairs;
   return dates_detail::ClockPairs(hhmmss, size, pairs);
 }
+#endif
 
 /// The time of the `size` bytes at `hhmmss` as the number hhmmss when
 /// IsRealClock takes it, else -1; reads as IsRealClock does.

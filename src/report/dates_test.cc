@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -103,6 +104,21 @@ TEST(ReportDatesTest, RealClockIsTheRealTimesNumber) {
       }
     }
   }
+  // Every byte in each place of times at the edges of the hours, minutes
+  // and seconds.
+  for (const char* edge : {"00:00:00", "23:59:59", "19:09:09", "20:50:50", "24:00:00", "09:60:00"}) {
+    for (int at = 0; at < 8; ++at) {
+      for (int byte = 0; byte < 256; ++byte) {
+        char time[8];
+        std::memcpy(time, edge, 8);
+        time[at] = static_cast<char>(byte);
+        const std::string_view text(time, 8);
+        ASSERT_EQ(IsRealClock(time, 8), IsRealTime(text)) << text;
+        ASSERT_EQ(RealClock(time, 8) >= 0, IsRealTime(text)) << text;
+      }
+    }
+  }
+  for (std::size_t size = 0; size < 8; ++size) EXPECT_FALSE(IsRealClock("12:34:56", size)) << size;
   EXPECT_EQ(RealClock("23:59:59", 8), 235959);
   EXPECT_EQ(RealClock("00:00:00", 8), 0);
   EXPECT_EQ(RealClock("10:30:00", 7), -1);
