@@ -67,7 +67,7 @@ class CsvWriter : public ReportWriter {
     constexpr std::size_t kFixedRoom = kMaxIntText + kCsvRoom<sizeof record.deviceName.bytes> + 2 +
                                        kMaxIsoDay + kCsvRoom<sizeof record.time.bytes> +
                                        kCsvRoom<sizeof record.number.bytes> + kMaxIntText +
-                                       kMaxDurationText + 2 * kMaxIntText + 7 + kHeldSlack;
+                                       kMaxDurationText + 2 * kMaxIntText + 7 + 2 * kHeldSlack;
     std::size_t room = kFixedRoom + kMaxCentsText + currencyField_.size() + log.size();
     if (named_) {
       party_.clear();
@@ -102,7 +102,7 @@ class CsvWriter : public ReportWriter {
     p = PutAmount(p, call.cents);
     p = currencyField_.PutHeld(p);
     p = PutSecondsAndLength(p, record.duration, ",");
-    p = log.PutHeld(p);
+    p = log.PutHeldWide(p);
     p = line_.Put(p, call.line);
     p = kUnitsEnds.Put(p, record.units);
     if (named_) {

@@ -120,7 +120,7 @@ class CallObjects {
     constexpr std::size_t kFixedRoom =
         kLead.size() + 40 + kMaxIntText + kJsonRoom<sizeof record.deviceName.bytes> + 2 + JsonDayText::kRoom + 10 +
         kJsonRoom<sizeof record.time.bytes> + 10 + kJsonRoom<sizeof record.number.bytes> + 10 + kMaxIntText +
-        12 + kMaxDurationText + kMaxIntText + 10 + kMaxIntText + 16 + kHeldSlack;
+        12 + kMaxDurationText + kMaxIntText + 10 + kMaxIntText + 16 + 2 * kHeldSlack;
     std::size_t room = kFixedRoom + kMaxCentsText + currencyPart_.size() + log.size();
     // The party called: its name or null.
     if constexpr (kNamed) {
@@ -145,7 +145,7 @@ class CallObjects {
                              [device](std::string& front, std::string_view name) {
                                AppendFront(front, device, name);
                              })
-              .PutHeld(p);
+              .PutHeldWide(p);
     } else {
       std::string front;
       AppendFront(front, record.device, TextView(record.deviceName));
@@ -161,7 +161,7 @@ class CallObjects {
     p = PutAmount(p, call.cents);
     p = currencyPart_.PutHeld(p);
     p = PutSecondsAndLength(p, record.duration, ",\"length\":\"");
-    p = log.PutHeld(p);
+    p = log.PutHeldWide(p);
     p = line_.Put(p, call.line);
     p = kUnitsEnds.Put(p, record.units);
     // The party in front of the close.

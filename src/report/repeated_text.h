@@ -74,7 +74,8 @@ class HeldText {
     text_.clear();
     convert(text_);
     size_ = text_.size();
-    text_.append(kHeldSlack, '\0');
+    // PutHeldWide reads twice the slack from the start.
+    text_.append(size_ < kHeldSlack ? 2 * kHeldSlack - size_ : kHeldSlack, '\0');
   }
   std::string_view view() const { return std::string_view(text_.data(), size_); }
   /// Copies the text to `out`, where room for its size plus kHeldSlack
@@ -89,10 +90,19 @@ class HeldText {
     }
     return out + size_;
   }
+  /// The same with twice the slack copied at once, for texts mostly longer
+  /// than the slack (a json object's front, a log's part): one test of the
+  /// size fewer. Needs room for the size plus 2 * kHeldSlack bytes.
+  [[gnu::always_inline]] char* PutHeldWide(char* out) const {
+    const char* from = text_.data();
+    std::memcpy(out, from, 2 * kHeldSlack);
+    for (std::size_t i = 2 * kHeldSlack; i < size_; i += kHeldSlack) std::memcpy(out + i, from + i, kHeldSlack);
+    return out + size_;
+  }
   std::size_t size() const { return size_; }
 
  private:
-  std::string text_ = std::string(kHeldSlack, '\0');
+  std::string text_ = std::string(2 * kHeldSlack, '\0');
   std::size_t size_ = 0;
 };
 

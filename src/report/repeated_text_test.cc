@@ -130,7 +130,7 @@ TEST(RepeatedTextTest, FirstTextIsConvertedWhateverItIs) {
 }
 
 TEST(RepeatedTextTest, HeldTextIsCopiedWhole) {
-  for (const std::size_t length : {0, 1, 31, 32, 33, 63, 64, 65, 200}) {
+  for (const std::size_t length : {0, 1, 31, 32, 33, 63, 64, 65, 95, 96, 97, 128, 129, 200}) {
     HeldText held;
     const std::string text(length, 'x');
     held.Make([&](std::string& out) { out += text; });
@@ -138,6 +138,20 @@ TEST(RepeatedTextTest, HeldTextIsCopiedWhole) {
     char* end = held.PutHeld(room.data());
     EXPECT_EQ(std::string(room.data(), end), text);
     EXPECT_EQ(room.back(), '-');
+    // Twice the slack at once: the same text, within its room.
+    std::string wide(length + 2 * kHeldSlack + 1, '-');
+    end = held.PutHeldWide(wide.data());
+    EXPECT_EQ(std::string(wide.data(), end), text);
+    EXPECT_EQ(wide.back(), '-');
+  }
+  // A text made again after a longer and a shorter one.
+  HeldText held;
+  for (const std::size_t length : {100, 3, 70, 0, 64, 96, 97, 1}) {
+    const std::string text(length, static_cast<char>('a' + length % 26));
+    held.Make([&](std::string& out) { out += text; });
+    std::string wide(length + 2 * kHeldSlack, '-');
+    EXPECT_EQ(std::string(wide.data(), held.PutHeldWide(wide.data())), text);
+    EXPECT_EQ(std::string(wide.data(), held.PutHeld(wide.data())), text);
   }
 }
 
