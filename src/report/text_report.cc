@@ -151,7 +151,11 @@ class TextWriter : public ReportWriter {
     const int slot = record.device - kFirstDevice;
     Seen(record.device);
     tallies_[slot].Add(call.cents, record.duration, record.units);
-    days_.Add(call.day);
+    // Calls of a day stand together: the span changes only with the day.
+    if (call.day != spanDay_) [[unlikely]] {
+      spanDay_ = call.day;
+      days_.Add(call.day);
+    }
     anyCall_ = true;
     if (!legacy_) {
       calls_[slot].Add(record, call.cents, PrintableTexts(record, call.day != kNoDay));
@@ -239,6 +243,7 @@ class TextWriter : public ReportWriter {
   const ReportOptions& options_;
   const Selection& selection_;
   DaySpan days_;
+  int spanDay_ = kNoDay;  // the day last added to days_; adding kNoDay changes nothing
   bool legacy_;
   bool anyCall_ = false;
   TextLines lines_;

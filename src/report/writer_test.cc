@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "report/formats.h"
+#include "report/title_block.h"
 
 namespace {
 
@@ -42,6 +43,9 @@ std::vector<Event> GeneratedEvents(const std::string& log1, const std::string& l
     event.skipped = pick(25) == 0;
     SetText(record.deviceName, names[(record.device + i / 700) % names.size()]);
     if (pick(40) == 0) day += 1 + static_cast<int>(pick(3));
+    // Now and then an earlier day again, once before the first.
+    if (pick(300) == 0) day -= 1 + static_cast<int>(pick(9));
+    if (i == 10) day -= 20;
     const bool noDay = pick(12) == 0;
     call.day = noDay ? kNoDay : day;
     std::string time = std::to_string(10 + pick(14)) + ":" + std::to_string(10 + pick(50)) + ":0" +
@@ -110,6 +114,14 @@ TEST(ReportWriterTest, RunsOfCallsWriteAsSingleCalls) {
         const std::string single = write(false);
         EXPECT_GT(single.size(), 3000u * 40);
         EXPECT_EQ(write(true), single);
+        // The text report's head spans the days of the calls taken.
+        if (format.name == "text" && !legacy) {
+          DaySpan days;
+          for (const Event& event : events)
+            if (!event.skipped) days.Add(event.call.day);
+          for (const std::string& line : TitleLines(MakeTitleBlock(options, "Einzelverbindungsnachweis", days)))
+            EXPECT_NE(single.find(line), std::string::npos) << line;
+        }
       }
     }
   }
