@@ -121,6 +121,14 @@ class TextWriter : public ReportWriter {
   void SkippedZero(std::uint8_t device) override { Seen(device); }
 
   void Finish() override {
+    // A device with a call taken is seen, as one with a call --skip-zero
+    // dropped: its tally counts the calls, which spares a mark per call.
+    for (int slot = 0; slot < kDeviceSlots; ++slot) {
+      if (tallies_[slot].calls != 0) {
+        Seen(static_cast<std::uint8_t>(kFirstDevice + slot));
+        anyCall_ = true;
+      }
+    }
     // --legacy gives kostbuch's statement to the byte, which has no such line.
     if (!legacy_) {
       TitleHead(lines_, MakeTitleBlock(options_, "Einzelverbindungsnachweis", days_));
@@ -149,14 +157,12 @@ class TextWriter : public ReportWriter {
   [[gnu::always_inline]] void Add(const ReportCall& call) {
     const CallRecord& record = call.record;
     const int slot = record.device - kFirstDevice;
-    Seen(record.device);
     tallies_[slot].Add(call.cents, record.duration, record.units);
     // Calls of a day stand together: the span changes only with the day.
     if (call.day != spanDay_) [[unlikely]] {
       spanDay_ = call.day;
       days_.Add(call.day);
     }
-    anyCall_ = true;
     if (!legacy_) {
       calls_[slot].Add(record, call.cents, PrintableTexts(record, call.day != kNoDay));
       if (named_) parties_[slot].Add(call.party);
@@ -245,7 +251,7 @@ class TextWriter : public ReportWriter {
   DaySpan days_;
   int spanDay_ = kNoDay;  // the day last added to days_; adding kNoDay changes nothing
   bool legacy_;
-  bool anyCall_ = false;
+  bool anyCall_ = false;  // set in Finish
   TextLines lines_;
   std::array<DeviceRecord, kDeviceSlots> records_{};
   std::array<bool, kDeviceSlots> seen_{};
