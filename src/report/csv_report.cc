@@ -22,6 +22,9 @@ constexpr std::string_view kCallHeader =
 // ",u\r\n", the end of a row.
 constexpr CountEnds<8> kUnitsEnds(",", "\r\n");
 
+// "s,hh:mm:ss", a call's seconds and length.
+constexpr LengthFields<16> kLengths(",");
+
 class CsvWriter : public ReportWriter {
  public:
   CsvWriter(const ReportOptions& options, ReportOutput& out)
@@ -101,7 +104,7 @@ class CsvWriter : public ReportWriter {
     *p++ = ',';
     p = PutAmount(p, call.cents);
     p = currencyField_.PutHeld(p);
-    p = PutSecondsAndLength(p, record.duration, ",");
+    p = kLengths.Put(p, record.duration);
     p = log.PutHeldWide(p);
     p = line_.Put(p, call.line);
     p = kUnitsEnds.Put(p, record.units);

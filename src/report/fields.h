@@ -250,55 +250,49 @@ inline constexpr std::array<ShortAmount, 10000> kShortAmounts = MakeShortAmounts
   return PutDuration(out, seconds);
 }
 
-namespace report_fields_detail {
+/// A call's seconds and its length with the text between them: for each
+/// count of seconds below 4096 one entry of N bytes, the digits, `between`
+/// and "hh:mm:ss", the entry's last byte its size, so that both fields of
+/// nearly every call are one copy. The text must outlive the table and
+/// leave room for the size byte (an entry that overflows fails to compile).
+template <std::size_t N>
+class LengthFields {
+ public:
+  explicit constexpr LengthFields(std::string_view between) : between_(between) {
+    for (unsigned seconds = 0; seconds < ends_.size(); ++seconds) {
+      std::array<char, N>& end = ends_[seconds];
+      std::size_t size = 0;
+      for (unsigned power = seconds < 10 ? 1 : seconds < 100 ? 10 : seconds < 1000 ? 100 : 1000; power != 0;
+           power /= 10) {
+        end[size++] = static_cast<char>('0' + seconds / power % 10);
+      }
+      for (const char c : between) end[size++] = c;
+      const unsigned parts[3] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
+      for (unsigned i = 0; i < 3; ++i) {
+        end[size++] = static_cast<char>('0' + parts[i] / 10);
+        end[size++] = static_cast<char>('0' + parts[i] % 10);
+        if (i < 2) end[size++] = ':';
+      }
+      end[size] = 0;  // out of the entry's bounds when its size byte is taken
+      end[N - 1] = static_cast<char>(size);
+    }
+  }
 
-// The seconds of a call below ShortLengths' size, as digits and as
-// "hh:mm:ss": one entry of 16 bytes for both fields of nearly every call.
-struct ShortLength {
-  char clock[8];
-  char digits[4];
-  char unused[3];
-  char size;  // of the digits
+  /// PutWhole(out, seconds), `between`, then PutLength(out, seconds).
+  /// Needs N + kMaxIntText + between.size() + kMaxDurationText chars.
+  [[gnu::always_inline]] char* Put(char* out, std::int64_t seconds) const {
+    if (static_cast<std::uint64_t>(seconds) < ends_.size()) [[likely]] {
+      const std::array<char, N>& end = ends_[static_cast<std::size_t>(seconds)];
+      std::memcpy(out, end.data(), N);
+      return out + end[N - 1];
+    }
+    return PutLength(PutText(PutWhole(out, seconds), between_), seconds);
+  }
+
+ private:
+  std::array<std::array<char, N>, 4096> ends_{};
+  std::string_view between_;
 };
-
-constexpr std::array<ShortLength, 4096> MakeShortLengths() {
-  std::array<ShortLength, 4096> lengths{};
-  for (unsigned seconds = 0; seconds < lengths.size(); ++seconds) {
-    ShortLength& length = lengths[seconds];
-    const unsigned parts[3] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
-    for (unsigned i = 0; i < 3; ++i) {
-      length.clock[3 * i] = static_cast<char>('0' + parts[i] / 10);
-      length.clock[3 * i + 1] = static_cast<char>('0' + parts[i] % 10);
-      if (i < 2) length.clock[3 * i + 2] = ':';
-    }
-    char size = 0;
-    for (unsigned power = seconds < 10 ? 1 : seconds < 100 ? 10 : seconds < 1000 ? 100 : 1000; power != 0;
-         power /= 10) {
-      length.digits[static_cast<unsigned>(size++)] = static_cast<char>('0' + seconds / power % 10);
-    }
-    length.size = size;
-  }
-  return lengths;
-}
-static_assert(sizeof(ShortLength) == 16, "an entry is indexed by a shift");
-inline constexpr std::array<ShortLength, 4096> kShortLengths = MakeShortLengths();
-
-}  // namespace report_fields_detail
-
-/// PutWhole(out, seconds), `between`, then PutLength: the seconds and the
-/// length of a call with the text between them. Needs kMaxIntText +
-/// between.size() + kMaxDurationText chars.
-[[gnu::always_inline]] inline char* PutSecondsAndLength(char* out, std::int64_t seconds, std::string_view between) {
-  if (static_cast<std::uint64_t>(seconds) < report_fields_detail::kShortLengths.size()) [[likely]] {
-    const report_fields_detail::ShortLength& length =
-        report_fields_detail::kShortLengths[static_cast<std::size_t>(seconds)];
-    std::memcpy(out, length.digits, sizeof length.digits);
-    out = PutText(out + length.size, between);
-    std::memcpy(out, length.clock, sizeof length.clock);
-    return out + sizeof length.clock;
-  }
-  return PutLength(PutText(PutWhole(out, seconds), between), seconds);
-}
 
 /// AppendCsvField(out, Utf8From850(text)); needs 3 * text.size() + 3 chars.
 char* PutCsvFrom850(char* out, std::string_view text);

@@ -197,13 +197,19 @@ TEST(ReportFieldsTest, AmountsAndLengthsAsTheLongWaysWriteThem) {
               std::string_view(expected, static_cast<std::size_t>(PutDuration(expected, value) - expected)));
     EXPECT_EQ(Written(kMaxIntText, [&](char* out) { return PutWhole(out, value); }),
               std::string_view(expected, static_cast<std::size_t>(PutInt(expected, value, 0) - expected)));
-    // Both fields of a call, the text between them given.
+    // Both fields of a call with the text between them, as the csv and
+    // json rows have them.
+    static constexpr LengthFields<16> kCsvLengths(",");
+    static constexpr LengthFields<32> kJsonLengths(",\"length\":\"");
     for (const std::string_view between : {std::string_view(","), std::string_view(",\"length\":\"")}) {
       std::string both(expected, static_cast<std::size_t>(PutInt(expected, value, 0) - expected));
       both += between;
       both.append(expected, static_cast<std::size_t>(PutDuration(expected, value) - expected));
-      EXPECT_EQ(Written(kMaxIntText + between.size() + kMaxDurationText,
-                        [&](char* out) { return PutSecondsAndLength(out, value, between); }),
+      const std::size_t room = 32 + kMaxIntText + between.size() + kMaxDurationText;
+      EXPECT_EQ(Written(room,
+                        [&](char* out) {
+                          return between.size() == 1 ? kCsvLengths.Put(out, value) : kJsonLengths.Put(out, value);
+                        }),
                 both);
     }
   }

@@ -160,7 +160,7 @@ class CallObjects {
     p = PutText(p, "\",\"cost\":");
     p = PutAmount(p, call.cents);
     p = currencyPart_.PutHeld(p);
-    p = PutSecondsAndLength(p, record.duration, ",\"length\":\"");
+    p = kLengths.Put(p, record.duration);
     p = log.PutHeldWide(p);
     p = line_.Put(p, call.line);
     p = kUnitsEnds.Put(p, record.units);
@@ -188,6 +188,8 @@ class CallObjects {
   static constexpr std::string_view kClose = kDocument ? "}" : "}\n";
   // ,"units":u and the close of an object.
   static constexpr CountEnds<16> kUnitsEnds{",\"units\":", kClose};
+  // The seconds, ,"length":" and the length.
+  static constexpr LengthFields<32> kLengths{",\"length\":\""};
 
   // {"device":21,"device_name":"...","date":
   static void AppendFront(std::string& front, int device, std::string_view name850) {
