@@ -240,9 +240,33 @@ inline constexpr std::array<ShortAmount, 10000> kShortAmounts = MakeShortAmounts
   return PutTwoDigits(out + 1, magnitude - whole * 100);
 }
 
+namespace report_fields_detail {
+
+// "hh:mm:ss" of the lengths below 4096 seconds, eight bytes each: 32 KB
+// that make the length of nearly every call one copy.
+constexpr std::array<std::array<char, 8>, 4096> MakeShortClocks() {
+  std::array<std::array<char, 8>, 4096> clocks{};
+  for (unsigned seconds = 0; seconds < clocks.size(); ++seconds) {
+    const unsigned parts[3] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
+    for (unsigned i = 0; i < 3; ++i) {
+      clocks[seconds][3 * i] = static_cast<char>('0' + parts[i] / 10);
+      clocks[seconds][3 * i + 1] = static_cast<char>('0' + parts[i] % 10);
+      if (i < 2) clocks[seconds][3 * i + 2] = ':';
+    }
+  }
+  return clocks;
+}
+inline constexpr std::array<std::array<char, 8>, 4096> kShortClocks = MakeShortClocks();
+
+}  // namespace report_fields_detail
+
 /// PutDuration(out, seconds), one word for lengths below 100 hours; needs
 /// kMaxDurationText chars.
 [[gnu::always_inline]] inline char* PutLength(char* out, std::int64_t seconds) {
+  if (static_cast<std::uint64_t>(seconds) < report_fields_detail::kShortClocks.size()) [[likely]] {
+    std::memcpy(out, report_fields_detail::kShortClocks[static_cast<std::size_t>(seconds)].data(), 8);
+    return out + 8;
+  }
   if (std::uint64_t word = 0; DurationWord(seconds, word)) {
     PutWord(out, word);
     return out + 8;
