@@ -151,9 +151,9 @@ class CallObjects {
       AppendFront(front, record.device, TextView(record.deviceName));
       p = PutText(p, front);
     }
+    // The day and the time's name; each quote of the time and the number
+    // goes with the names beside it.
     p = day_.Put(p, call.day);
-    // Each quote of the time and the number goes with the names beside it.
-    p = PutText(p, ",\"time\":\"");
     p = call.day != kNoDay ? PutClock(p, record.time) : PutJsonInQuotesFrom850(p, record.time);
     p = PutText(p, "\",\"number\":\"");
     p = PutJsonInQuotesFrom850(p, record.number);
@@ -209,7 +209,7 @@ class CallObjects {
   RowBlock rows_;
   std::array<DeviceSlot, kDeviceSlots> slots_;
   ConvertedPlacedText log_;  // ReportCall::log stays in place through the reading
-  JsonDayText day_;
+  JsonDayText day_{",\"time\":\""};
   LineNumberText line_;
 };
 

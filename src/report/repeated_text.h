@@ -245,7 +245,12 @@ class IsoDayText {
 class JsonDayText {
  public:
   /// Room that Put needs.
-  static constexpr std::size_t kRoom = 24;
+  static constexpr std::size_t kRoom = 32;
+  /// The longest text that may follow the day.
+  static constexpr std::size_t kMostBehind = kRoom - kMaxIsoDay - 2;
+  /// `behind` (at most kMostBehind chars, outliving this) follows each day:
+  /// the name of the field behind it, held with the day.
+  explicit JsonDayText(std::string_view behind = {}) : behind_(behind.substr(0, kMostBehind)) {}
   char* Put(char* out, int day) {
     if (day != day_) [[unlikely]] Make(day);
     std::memcpy(out, text_, kRoom);
@@ -267,10 +272,12 @@ class JsonDayText {
       end = PutIsoDay(end, day);
       *end++ = '"';
     }
+    end = PutText(end, behind_);
     size_ = static_cast<std::size_t>(end - text_);
   }
 
   static_assert(kMaxIsoDay + 2 <= kRoom);
+  std::string_view behind_;
   // No int is this day: the first is made.
   std::int64_t day_ = std::int64_t{std::numeric_limits<int>::min()} - 1;
   std::size_t size_ = 0;

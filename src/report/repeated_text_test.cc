@@ -192,6 +192,9 @@ TEST(RepeatedTextTest, LineNumberTextWritesWhatPutWholeWrites) {
 TEST(RepeatedTextTest, DayTextsFollowTheDay) {
   IsoDayText day;
   JsonDayText json;
+  JsonDayText named(",\"time\":\"");
+  const std::string behind(JsonDayText::kMostBehind, 'b');
+  JsonDayText longest(behind);
   char out[2 * kMaxIsoDay];
   for (const int value : {19950302, 19950302, 19950303, kNoDay, kNoDay, 19950303, 20681231, 0,
                           std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
@@ -199,6 +202,11 @@ TEST(RepeatedTextTest, DayTextsFollowTheDay) {
     EXPECT_EQ(std::string(out, day.Put(out, value)), IsoDay(value));
     char quoted[JsonDayText::kRoom];
     EXPECT_EQ(std::string(quoted, json.Put(quoted, value)), value == kNoDay ? "null" : '"' + IsoDay(value) + '"');
+    // With the name of the field behind the day, the longest that fits.
+    EXPECT_EQ(std::string(quoted, named.Put(quoted, value)),
+              (value == kNoDay ? "null" : '"' + IsoDay(value) + '"') + ",\"time\":\"");
+    EXPECT_EQ(std::string(quoted, longest.Put(quoted, value)),
+              (value == kNoDay ? "null" : '"' + IsoDay(value) + '"') + std::string(JsonDayText::kMostBehind, 'b'));
   }
 }
 
