@@ -32,16 +32,20 @@ int OpenLog(const std::string& path, FileHandle& file) {
 // A line without the code page 850 marker: one saved by a UTF-8 editor is
 // read as the code page 850 line it was, and the scan stops at its marker
 // as at the other one.
-[[gnu::noinline]] std::string_view LineTextOfUtf8(std::string_view text, bool utf8Log,
-                                                  std::string& scratch, bool& hasMarker) {
-  if (!HasUtf8CallEndMarker(text)) return text;
+// The text and whether it holds the marker come back as one value: no
+// flag of the reading loop needs a place in memory for this rare call.
+struct MarkedText {
+  std::string_view text;
+  bool hasMarker = false;
+};
+[[gnu::noinline]] MarkedText LineTextOfUtf8(std::string_view text, bool utf8Log, std::string& scratch) {
+  if (!HasUtf8CallEndMarker(text)) return {text, false};
   if (std::optional<std::string> bytes =
           Cp850FromUtf8(text, utf8Log ? Utf8To850::kRepairedLogLine : Utf8To850::kLogLine)) {
     scratch = std::move(*bytes);
-    text = scratch;
-    hasMarker = true;
+    return {scratch, true};
   }
-  return text;
+  return {text, false};
 }
 
 // A line's text as the grammar reads it, in code page 850, and whether it
@@ -56,8 +60,11 @@ int OpenLog(const std::string& path, FileHandle& file) {
     utf8Log = true;
   }
   hasMarker = HasCallEndMarker(text);
-  if (!hasMarker) [[unlikely]]
-    return LineTextOfUtf8(text, utf8Log, scratch, hasMarker);
+  if (!hasMarker) [[unlikely]] {
+    const MarkedText converted = LineTextOfUtf8(text, utf8Log, scratch);
+    hasMarker = converted.hasMarker;
+    return converted.text;
+  }
   return text;
 }
 
