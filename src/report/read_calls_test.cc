@@ -227,13 +227,15 @@ TEST(ReadCallsTest, RunsKeepTheOrderOfTheLines) {
     }
     for (const bool runs : {true, false}) {
       SCOPED_TRACE(runs ? "in runs" : "one by one");
+      // The sink's events and the warnings, in the order they come.
+      auto read = [&](bool strict, RecordingSink& sink, std::vector<std::string>& events) {
+        return ReadCalls(paths, selection, Pricing{}, strict, sink, [&events](const BadLine& bad) {
+          events.push_back("warn " + std::string(bad.log) + ":" + std::to_string(bad.line));
+        });
+      };
       std::vector<std::string> events;
       RecordingSink sink(events, runs);
-      const ReadingResult result =
-          ReadCalls(paths, selection, Pricing{}, false, sink, [&events](const BadLine& bad) {
-            events.push_back("warn " + std::string(bad.log) + ":" + std::to_string(bad.line));
-          });
-      EXPECT_EQ(result.outcome, ReadOutcome::kDone);
+      EXPECT_EQ(read(false, sink, events).outcome, ReadOutcome::kDone);
       ASSERT_EQ(events.size(), expected.size());
       for (std::size_t i = 0; i < events.size(); ++i) ASSERT_EQ(events[i], expected[i]) << i;
       // The stretches of calls fill whole runs; calls left out end them.
@@ -244,11 +246,7 @@ TEST(ReadCallsTest, RunsKeepTheOrderOfTheLines) {
       // in front of it.
       std::vector<std::string> strictEvents;
       RecordingSink strictSink(strictEvents, runs);
-      const ReadingResult stopped =
-          ReadCalls(paths, selection, Pricing{}, true, strictSink, [&strictEvents](const BadLine& bad) {
-            strictEvents.push_back("warn " + std::string(bad.log) + ":" + std::to_string(bad.line));
-          });
-      EXPECT_EQ(stopped.outcome, ReadOutcome::kStrictStop);
+      EXPECT_EQ(read(true, strictSink, strictEvents).outcome, ReadOutcome::kStrictStop);
       std::size_t firstWarning = 0;
       while (expected[firstWarning].rfind("warn ", 0) != 0) ++firstWarning;
       EXPECT_GT(firstWarning, 0u);
