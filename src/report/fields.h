@@ -151,6 +151,38 @@ char* PutIsoDay(char* out, int day);
   return report_fields_detail::PutFour(report_fields_detail::PutUpTo4(out, high), v - high * 10000);
 }
 
+namespace report_fields_detail {
+
+// Texts of fewer than N bytes for the indexes below kCount, each in an
+// entry of N bytes whose last byte holds its size: one copy of N bytes
+// writes nearly every text. An entry whose text would take its size byte
+// fails to compile.
+template <std::size_t N, std::size_t kCount>
+class SizedTexts {
+ public:
+  static constexpr std::size_t size() { return kCount; }
+  /// The text of `index`: `write(entry)` writes it and gives its size.
+  template <typename Write>
+  constexpr void Set(std::size_t index, Write write) {
+    std::array<char, N>& entry = entries_[index];
+    const std::size_t size = write(entry);
+    entry[size] = 0;  // out of the entry's bounds when its size byte is taken
+    entry[N - 1] = static_cast<char>(size);
+  }
+  /// Writes the text of `index` (below size()) at `out`, where N bytes
+  /// have room; gives its end.
+  [[gnu::always_inline]] char* Put(char* out, std::size_t index) const {
+    const std::array<char, N>& entry = entries_[index];
+    std::memcpy(out, entry.data(), N);
+    return out + entry[N - 1];
+  }
+
+ private:
+  std::array<std::array<char, N>, kCount> entries_{};
+};
+
+}  // namespace report_fields_detail
+
 /// A row's last field, a count (the units), with the fixed texts around it:
 /// for each count below 100 one entry of N bytes, `front`, the digits and
 /// `back`, the entry's last byte its size, so that nearly every row ends in
@@ -161,29 +193,26 @@ class CountEnds {
  public:
   constexpr CountEnds(std::string_view front, std::string_view back) : front_(front), back_(back) {
     for (unsigned count = 0; count < ends_.size(); ++count) {
-      std::array<char, N>& end = ends_[count];
-      std::size_t size = 0;
-      for (const char c : front) end[size++] = c;
-      if (count >= 10) end[size++] = static_cast<char>('0' + count / 10);
-      end[size++] = static_cast<char>('0' + count % 10);
-      for (const char c : back) end[size++] = c;
-      end[size] = 0;  // out of the entry's bounds when its size byte is taken
-      end[N - 1] = static_cast<char>(size);
+      ends_.Set(count, [&](std::array<char, N>& end) {
+        std::size_t size = 0;
+        for (const char c : front) end[size++] = c;
+        if (count >= 10) end[size++] = static_cast<char>('0' + count / 10);
+        end[size++] = static_cast<char>('0' + count % 10);
+        for (const char c : back) end[size++] = c;
+        return size;
+      });
     }
   }
 
   /// front, PutWhole(out, count), back; needs N + kMaxIntText chars.
   [[gnu::always_inline]] char* Put(char* out, std::int32_t count) const {
-    if (static_cast<std::uint32_t>(count) < ends_.size()) [[likely]] {
-      const std::array<char, N>& end = ends_[static_cast<std::size_t>(count)];
-      std::memcpy(out, end.data(), N);
-      return out + end[N - 1];
-    }
+    if (static_cast<std::uint32_t>(count) < ends_.size()) [[likely]]
+      return ends_.Put(out, static_cast<std::size_t>(count));
     return PutText(PutWhole(PutText(out, front_), count), back_);
   }
 
  private:
-  std::array<std::array<char, N>, 100> ends_{};
+  report_fields_detail::SizedTexts<N, 100> ends_;
   std::string_view front_;
   std::string_view back_;
 };
@@ -284,37 +313,34 @@ class LengthFields {
  public:
   explicit constexpr LengthFields(std::string_view between) : between_(between) {
     for (unsigned seconds = 0; seconds < ends_.size(); ++seconds) {
-      std::array<char, N>& end = ends_[seconds];
-      std::size_t size = 0;
-      for (unsigned power = seconds < 10 ? 1 : seconds < 100 ? 10 : seconds < 1000 ? 100 : 1000; power != 0;
-           power /= 10) {
-        end[size++] = static_cast<char>('0' + seconds / power % 10);
-      }
-      for (const char c : between) end[size++] = c;
-      const unsigned parts[3] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
-      for (unsigned i = 0; i < 3; ++i) {
-        end[size++] = static_cast<char>('0' + parts[i] / 10);
-        end[size++] = static_cast<char>('0' + parts[i] % 10);
-        if (i < 2) end[size++] = ':';
-      }
-      end[size] = 0;  // out of the entry's bounds when its size byte is taken
-      end[N - 1] = static_cast<char>(size);
+      ends_.Set(seconds, [&](std::array<char, N>& end) {
+        std::size_t size = 0;
+        for (unsigned power = seconds < 10 ? 1 : seconds < 100 ? 10 : seconds < 1000 ? 100 : 1000; power != 0;
+             power /= 10) {
+          end[size++] = static_cast<char>('0' + seconds / power % 10);
+        }
+        for (const char c : between) end[size++] = c;
+        const unsigned parts[3] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
+        for (unsigned i = 0; i < 3; ++i) {
+          end[size++] = static_cast<char>('0' + parts[i] / 10);
+          end[size++] = static_cast<char>('0' + parts[i] % 10);
+          if (i < 2) end[size++] = ':';
+        }
+        return size;
+      });
     }
   }
 
   /// PutWhole(out, seconds), `between`, then PutLength(out, seconds).
   /// Needs N + kMaxIntText + between.size() + kMaxDurationText chars.
   [[gnu::always_inline]] char* Put(char* out, std::int64_t seconds) const {
-    if (static_cast<std::uint64_t>(seconds) < ends_.size()) [[likely]] {
-      const std::array<char, N>& end = ends_[static_cast<std::size_t>(seconds)];
-      std::memcpy(out, end.data(), N);
-      return out + end[N - 1];
-    }
+    if (static_cast<std::uint64_t>(seconds) < ends_.size()) [[likely]]
+      return ends_.Put(out, static_cast<std::size_t>(seconds));
     return PutLength(PutText(PutWhole(out, seconds), between_), seconds);
   }
 
  private:
-  std::array<std::array<char, N>, 4096> ends_{};
+  report_fields_detail::SizedTexts<N, 4096> ends_;
   std::string_view between_;
 };
 
