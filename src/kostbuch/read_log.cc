@@ -108,7 +108,7 @@ void ReadLog(RunState& state) {
     // passing has cut is at hand without either step.
     bool wellFormed;
     if (state.log.NextCut(line)) [[likely]] {
-      wellFormed = IsWellFormed(line.text);
+      wellFormed = line.callEnd || IsWellFormed(line.text);
     } else {
       if (state.log.SkipPlainLines() != 0 && LogAtEnd(state)) break;
       wellFormed = ReadLogLine(state, line);

@@ -151,10 +151,10 @@ template <typename Marks>
     if (end + 1 >= least && end + 8 - (least - 6) < maxLength &&
         (end + 8 - base < 64 || base + 64 < limit) &&
         Load8(data + end - kMarkerUmlaut) == kMarkerHead && Load8(data + end) == kMarkerTail &&
-        Load2(data + end + 8) == kCrLf) {
+        Load2(data + end + 8) == kCrLf && data[least - 4] == '.' && data[least - 1] == '.') {
       const std::size_t next = end + 10;
       const bool full =
-          AddLine(batch, {least - 6, next - 2 - (least - 6), next - (least - 6), passed});
+          AddLine(batch, {least - 6, next - 2 - (least - 6), next - (least - 6), passed, true});
       passed = 0;
       least = next + 6;
       if (full) {

@@ -22,6 +22,9 @@ struct ScannedLine {
   std::size_t length = 0;    // bytes of the line, end characters excluded
   std::size_t consumed = 0;  // bytes it takes from the data
   std::size_t passedBefore = 0;
+  /// Well formed (IsWellFormed) and ended by the call-end marker, as the
+  /// log writes a call line: the reader need not look again.
+  bool callEnd = false;
 };
 
 /// What one passing found: the lines it cut, in order, then the plain

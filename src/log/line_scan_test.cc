@@ -99,6 +99,11 @@ void CheckEveryStart(const std::string& data, std::size_t maxLength) {
         ASSERT_EQ(got.passedBefore, plain.count) << "from " << start;
         ASSERT_EQ(got.length, want.length) << "from " << start;
         ASSERT_EQ(got.consumed, want.consumed) << "from " << start;
+        // The reader takes a vouched line as a call without looking again.
+        if (got.callEnd) {
+          const std::string_view text = std::string_view(data).substr(at, want.length);
+          ASSERT_TRUE(IsWellFormed(text) && text.ends_with(kCallEndMarker)) << "from " << start;
+        }
         from = at + want.consumed;
       }
       // No line end in front of clearTo, so the stopped line cuts the same
@@ -248,28 +253,35 @@ TEST(SkipPlainLinesTest, CallEndLineAtTheEndOfTheWordsReadsNoFurther) {
 
 TEST(SkipPlainLinesTest, CutsACallEndLineAndGoesOn) {
   const std::string plain = "15.03.95 10:00:00   21 'A' Leitung belegt\r\n";
-  const std::string call =
-      "15.03.95 10:00:00   21 'A' '0123', 1 Einheiten, 0,12, Dauer 00:00:42 "
+  const std::string tail =
+      " 10:00:00   21 'A' '0123', 1 Einheiten, 0,12, Dauer 00:00:42 "
       "Gespr\x84"
       "chsende\r\n";
-  std::string data;
-  for (int i = 0; i < 10; ++i) data += plain;
-  const std::size_t callAt = data.size();
-  data += call;
-  for (int i = 0; i < 10; ++i) data += plain;
-  for (ScanPath path : AvailableScanPaths()) {
-    ScopedScanPathForTesting scoped(path);
-    ScanBatch batch;
-    SkipPlainLines(data.data(), data.size(), 0, kMaxLineLength, batch);
-    // The call line is cut between the plain lines, its end being in the
-    // words read; the passing goes on behind it to the end of its words.
-    ASSERT_EQ(batch.size, 1u);
-    EXPECT_EQ(batch.lines[0].start, callAt);
-    EXPECT_EQ(batch.lines[0].passedBefore, 10u);
-    EXPECT_EQ(batch.lines[0].length, call.size() - 2);
-    EXPECT_EQ(batch.lines[0].consumed, call.size());
-    EXPECT_GE(batch.passedBehind, 8u);
-    EXPECT_EQ(batch.stop, callAt + call.size() + batch.passedBehind * plain.size());
+  // Only a well-formed line is vouched for as a call; one without its dots
+  // is cut all the same, for the reader to judge.
+  for (const bool wellFormed : {true, false}) {
+    const std::string call = (wellFormed ? "15.03.95" : "15-03-95") + tail;
+    std::string data;
+    for (int i = 0; i < 10; ++i) data += plain;
+    const std::size_t callAt = data.size();
+    data += call;
+    for (int i = 0; i < 10; ++i) data += plain;
+    for (ScanPath path : AvailableScanPaths()) {
+      SCOPED_TRACE(testing::Message() << "path " << static_cast<int>(path) << ", well formed " << wellFormed);
+      ScopedScanPathForTesting scoped(path);
+      ScanBatch batch;
+      SkipPlainLines(data.data(), data.size(), 0, kMaxLineLength, batch);
+      // The call line is cut between the plain lines, its end being in the
+      // words read; the passing goes on behind it to the end of its words.
+      ASSERT_EQ(batch.size, 1u);
+      EXPECT_EQ(batch.lines[0].start, callAt);
+      EXPECT_EQ(batch.lines[0].passedBefore, 10u);
+      EXPECT_EQ(batch.lines[0].length, call.size() - 2);
+      EXPECT_EQ(batch.lines[0].consumed, call.size());
+      EXPECT_EQ(batch.lines[0].callEnd, wellFormed);
+      EXPECT_GE(batch.passedBehind, 8u);
+      EXPECT_EQ(batch.stop, callAt + call.size() + batch.passedBehind * plain.size());
+    }
   }
 }
 

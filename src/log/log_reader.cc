@@ -75,6 +75,7 @@ ReadStatus LogReader::CutNext(LogLine& line) {
     if (!cut.needMore) {
       line.text = data.substr(0, cut.length);
       line.number = ++lineNumber_;
+      line.callEnd = false;
       begin_ += cut.consumed;
       return ReadStatus::kLine;
     }

@@ -26,10 +26,13 @@ inline constexpr std::size_t kWholeLines = std::numeric_limits<std::size_t>::max
 struct LogLine {
   std::string_view text;    // valid until the next read
   std::int64_t number = 0;  // counted from 1; each piece of a cut line counts
+  /// The passing vouches that it is well formed and ends with the call-end
+  /// marker (ScannedLine::callEnd); false says nothing.
+  bool callEnd = false;
 };
 
 /// The line holds the call-end marker.
-inline bool IsCallEndLine(const LogLine& line) { return HasCallEndMarker(line.text); }
+inline bool IsCallEndLine(const LogLine& line) { return line.callEnd || HasCallEndMarker(line.text); }
 
 enum class ReadStatus {
   kLine,           // Next: a line was cut and handed out
@@ -137,6 +140,7 @@ inline ReadStatus LogReader::Next(LogLine& line) {
   if (ready_ != nullptr) [[likely]] {
     line.text = std::string_view(buffer_.get() + begin_, ready_->length);
     line.number = ++lineNumber_;
+    line.callEnd = ready_->callEnd;
     begin_ += ready_->consumed;
     ready_ = nullptr;
     ++head_;
@@ -155,6 +159,7 @@ inline bool LogReader::NextCut(LogLine& line) {
   lineNumber_ += static_cast<std::int64_t>(cut.passedBefore) + 1;
   line.text = std::string_view(buffer_.get() + cut.start, cut.length);
   line.number = lineNumber_;
+  line.callEnd = cut.callEnd;
   begin_ = cut.start + cut.consumed;
   return true;
 }

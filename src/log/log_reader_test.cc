@@ -105,6 +105,10 @@ ReadLines ReadSkipping(const std::string& path, std::size_t maxLineLength, bool 
       EXPECT_EQ(reader.lineNumber(), before + static_cast<std::int64_t>(passed));
       if ((read.last = reader.Next(line)) != ReadStatus::kLine) break;
     }
+    // What the passing vouches for holds.
+    if (line.callEnd) {
+      EXPECT_TRUE(IsWellFormed(line.text) && HasCallEndMarker(line.text)) << line.text;
+    }
     read.texts.emplace_back(line.text);
     read.numbers.push_back(line.number);
     read.callEnds.push_back(IsCallEndLine(line));
@@ -124,6 +128,7 @@ TEST(LogReaderTest, PlainLinesPassedOverAreCountedUnderEveryScanPath) {
     if (kind == 2) line = "15.03.95 " + std::string(300 + random() % 300, 'x');
     if (kind == 3) line = "15.03.95\tTab";
     if (kind == 4) line = "15.0";
+    if (kind == 7) line = "15.03-95 10:00:00   21 'A' Gespr\x84" "chsende";
     data += line + (kind == 5 ? "\r" : kind == 6 ? "\n" : "\r\n");
   }
   const std::string dir = MakeTempDir();

@@ -53,13 +53,16 @@ struct MarkedText {
 // which makes the whole log UTF-8. Inlined: it runs for each line the scan
 // hands out.
 [[gnu::always_inline]] inline std::string_view LineText(const LogLine& line, bool& utf8Log,
-                                                        std::string& scratch, bool& hasMarker) {
+                                                        std::string& scratch, bool& hasMarker,
+                                                        bool& vouched) {
   std::string_view text = line.text;
+  vouched = line.callEnd;
   if (line.number == 1 && text.starts_with(kByteOrderMark)) [[unlikely]] {
     text.remove_prefix(kByteOrderMark.size());
     utf8Log = true;
+    vouched = false;  // its dots moved with it
   }
-  hasMarker = HasCallEndMarker(text);
+  hasMarker = vouched || HasCallEndMarker(text);
   if (!hasMarker) [[unlikely]] {
     const MarkedText converted = LineTextOfUtf8(text, utf8Log, scratch);
     hasMarker = converted.hasMarker;
@@ -71,13 +74,16 @@ struct MarkedText {
 static_assert(kFirstDevice == 21 && kLastDevice == 28, "the device field's short way takes \"21\" to \"28\"");
 
 // JudgeLine, inlined into the reading loop.
-[[gnu::always_inline]] inline LineVerdict Judge(std::string_view text, bool hasMarker) {
+// `vouched`: the scan found the text well formed with the marker at its end.
+[[gnu::always_inline]] inline LineVerdict Judge(std::string_view text, bool hasMarker, bool vouched = false) {
   LineVerdict verdict;
-  if (!IsWellFormed(text)) {
-    verdict.fault = LineFault::kNoDate;
-    return verdict;
+  if (!vouched) [[unlikely]] {
+    if (!IsWellFormed(text)) {
+      verdict.fault = LineFault::kNoDate;
+      return verdict;
+    }
+    if (!hasMarker) return verdict;
   }
-  if (!hasMarker) return verdict;
   // "21" to "28", the usual field, in one test: its two bytes as one number
   // less those of "21" hold the second digit's distance from '1' alone, in
   // the second byte; any other field leaves other bits (a borrow included).
@@ -138,8 +144,8 @@ std::int64_t FirstCallOf(const std::string& path) {
   for (;;) {
     reader.SkipPlainLines();
     if (reader.Next(line) != ReadStatus::kLine) return -1;
-    bool hasMarker = false;
-    const std::string_view text = LineText(line, utf8Log, scratch, hasMarker);
+    bool hasMarker = false, vouched = false;
+    const std::string_view text = LineText(line, utf8Log, scratch, hasMarker, vouched);
     if (!hasMarker) continue;
     const LineVerdict verdict = JudgeLine(text, true);
     if (!verdict.isCall) continue;
@@ -292,11 +298,11 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
         return result;
       }
       line.number -= morePieces;
-      bool hasMarker = false;
-      const std::string_view text = LineText(line, utf8Log, utf8Line, hasMarker);
+      bool hasMarker = false, vouched = false;
+      const std::string_view text = LineText(line, utf8Log, utf8Line, hasMarker, vouched);
       if (text.empty()) continue;
       callLines += hasMarker;
-      const LineVerdict verdict = Judge(text, hasMarker);
+      const LineVerdict verdict = Judge(text, hasMarker, vouched);
       if (verdict.fault != LineFault::kNone) [[unlikely]] {
         warnAfterRun(BadLine{path, line.number, FaultText(verdict)});
         if (strict) {
