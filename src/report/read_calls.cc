@@ -270,32 +270,32 @@ ReadingResult ReadCalls(const std::vector<std::string>& logs, const Selection& s
     for (ReportCall& call : run) call.log = path;
     for (;;) {
       // Well-formed lines without the marker would pass the judge unseen:
-      // they are only counted. A line the passing has cut is at hand at once.
-      ReadStatus status = ReadStatus::kLine;
+      // they are only counted. A line the passing has cut is at hand at once,
+      // and is never too long: the passing cuts none longer than the reader.
       if (!reader.NextCut(line)) [[unlikely]] {
         reader.SkipPlainLines();
-        status = reader.Next(line);
-      }
-      if (status == ReadStatus::kEnd) break;
-      if (status == ReadStatus::kLine && line.text.size() > kLongestReportLine) {
-        warnAfterRun(BadLine{path, line.number - morePieces, kLineTooLong});
-        if (strict) {
-          result.outcome = ReadOutcome::kStrictStop;
+        ReadStatus status = reader.Next(line);
+        if (status == ReadStatus::kEnd) break;
+        if (status == ReadStatus::kLine && line.text.size() > kLongestReportLine) {
+          warnAfterRun(BadLine{path, line.number - morePieces, kLineTooLong});
+          if (strict) {
+            result.outcome = ReadOutcome::kStrictStop;
+            return result;
+          }
+          do {
+            status = reader.Next(line);
+            if (status == ReadStatus::kLine) ++morePieces;
+          } while (status == ReadStatus::kLine && line.text.size() > kLongestReportLine);
+          if (status == ReadStatus::kEnd) break;
+          if (status == ReadStatus::kLine) continue;
+        }
+        if (status != ReadStatus::kLine) {
+          handOn();
+          result.outcome = ReadOutcome::kFileError;
+          result.error = bytes.damage().empty() ? FileError(path, "Lesefehler", reader.error())
+                                                : DisplayName(path) + ": " + bytes.damage();
           return result;
         }
-        do {
-          status = reader.Next(line);
-          if (status == ReadStatus::kLine) ++morePieces;
-        } while (status == ReadStatus::kLine && line.text.size() > kLongestReportLine);
-        if (status == ReadStatus::kEnd) break;
-        if (status == ReadStatus::kLine) continue;
-      }
-      if (status != ReadStatus::kLine) {
-        handOn();
-        result.outcome = ReadOutcome::kFileError;
-        result.error = bytes.damage().empty() ? FileError(path, "Lesefehler", reader.error())
-                                              : DisplayName(path) + ": " + bytes.damage();
-        return result;
       }
       line.number -= morePieces;
       bool hasMarker = false, vouched = false;
