@@ -41,6 +41,7 @@ class CsvWriter : public ReportWriter {
       field += CurrencyName(currency_);
       field += ',';
     });
+    static_assert(2 + kLongestCurrencyName <= kHeldSlack, "the currency's field is copied in one piece");
   }
 
   void Call(const ReportCall& call) override { rows_.Add(Put(rows_.Next(), call)); }
@@ -103,7 +104,7 @@ class CsvWriter : public ReportWriter {
     p = PutCsvFrom850(p, record.number);
     *p++ = ',';
     p = PutAmount(p, call.cents);
-    p = currencyField_.PutHeld(p);
+    p = currencyField_.PutShortHeld(p);
     p = kLengths.Put(p, record.duration);
     p = log.PutHeldWide(p);
     p = line_.Put(p, call.line);

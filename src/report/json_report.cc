@@ -85,6 +85,8 @@ class CallObjects {
       AppendJsonString(part, CurrencyName(currency));
       part += ",\"seconds\":";
     });
+    static_assert(std::string_view(",\"currency\":\"\",\"seconds\":").size() + kLongestCurrencyName <= kHeldSlack,
+                  "the currency's part is copied in one piece");
   }
 
   /// The lead, the call's object and the tail; kFirst: the lead of the
@@ -159,7 +161,7 @@ class CallObjects {
     p = PutJsonInQuotesFrom850(p, record.number);
     p = PutText(p, "\",\"cost\":");
     p = PutAmount(p, call.cents);
-    p = currencyPart_.PutHeld(p);
+    p = currencyPart_.PutShortHeld(p);
     p = kLengths.Put(p, record.duration);
     p = log.PutHeldWide(p);
     p = line_.Put(p, call.line);

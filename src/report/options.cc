@@ -70,6 +70,9 @@ constexpr Named<Currency> kCurrencies[] = {
     {"DM", Currency::kDM},
     {"EUR", Currency::kEUR},
 };
+static_assert(std::ranges::all_of(kCurrencies,
+                                  [](const Named<Currency>& c) { return c.name.size() <= kLongestCurrencyName; }),
+              "kLongestCurrencyName bounds every currency's name");
 
 template <typename T, std::size_t N>
 std::optional<T> FromName(const Named<T> (&names)[N], std::string_view word) {

@@ -93,5 +93,7 @@ inline constexpr std::string_view kReportVersion = "kostbuch-report 0.01";
 /// The names the options take: "device", "EUR", ...
 std::string_view GroupByName(GroupBy groupBy);
 std::string_view CurrencyName(Currency currency);
+/// No CurrencyName is longer: rows hold it in room of fixed size.
+inline constexpr std::size_t kLongestCurrencyName = 3;
 
 #endif  // KOSTBUCH_REPORT_OPTIONS_H_

@@ -90,6 +90,12 @@ class HeldText {
     }
     return out + size_;
   }
+  /// The same for a text known to be at most kHeldSlack bytes long: one
+  /// copy, no test of the size.
+  [[gnu::always_inline]] char* PutShortHeld(char* out) const {
+    std::memcpy(out, text_.data(), kHeldSlack);
+    return out + size_;
+  }
   /// The same with twice the slack copied at once, for texts mostly longer
   /// than the slack (a json object's front, a log's part): one test of the
   /// size fewer. Needs room for the size plus 2 * kHeldSlack bytes.
