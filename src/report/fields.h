@@ -320,12 +320,7 @@ class LengthFields {
           end[size++] = static_cast<char>('0' + seconds / power % 10);
         }
         for (const char c : between) end[size++] = c;
-        const unsigned parts[3] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
-        for (unsigned i = 0; i < 3; ++i) {
-          end[size++] = static_cast<char>('0' + parts[i] / 10);
-          end[size++] = static_cast<char>('0' + parts[i] % 10);
-          if (i < 2) end[size++] = ':';
-        }
+        for (const char c : report_fields_detail::kShortClocks[seconds]) end[size++] = c;
         return size;
       });
     }
@@ -341,6 +336,8 @@ class LengthFields {
 
  private:
   report_fields_detail::SizedTexts<N, 4096> ends_;
+  static_assert(decltype(ends_)::size() <= report_fields_detail::kShortClocks.size(),
+                "each entry takes its clock from the short clocks");
   std::string_view between_;
 };
 
