@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -108,6 +109,25 @@ class KeptCalls {
   };
   Iterator begin() const { return size_ == 0 ? Iterator() : Iterator(*this); }
   Iterator end() const { return Iterator(); }
+
+  /// piece(std::span<const KeptCall>) for the calls in order, in pieces of
+  /// at most `most` calls (most > 0): a loop over a piece needs no test
+  /// for the end of a block.
+  template <typename Piece>
+  void ForEachPiece(std::size_t most, Piece&& piece) const {
+    std::size_t left = size_;
+    for (std::size_t b = 0; left != 0; ++b) {
+      const KeptCall* at = blocks_[b].get();
+      std::size_t inBlock = left < kBlock ? left : kBlock;
+      left -= inBlock;
+      while (inBlock != 0) {
+        const std::size_t n = inBlock < most ? inBlock : most;
+        piece(std::span<const KeptCall>(at, n));
+        at += n;
+        inBlock -= n;
+      }
+    }
+  }
 
  private:
   void NewBlock();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,25 @@ TEST(ReportKeptCallsTest, LoggedCostsAndOrderAcrossBlocks) {
     ++i;
   }
   EXPECT_EQ(i, kCalls);
+}
+
+TEST(ReportKeptCallsTest, PiecesHoldEveryCallInOrderAndNoMore) {
+  // Counts around a piece's and a block's size, pieces of one to a block.
+  for (const std::size_t count : {0, 1, 31, 32, 33, 4095, 4096, 4097, 8197}) {
+    KeptCalls kept;
+    for (std::size_t i = 0; i < count; ++i)
+      kept.Add(Record("950302", "10:30:00", "0612", static_cast<std::int32_t>(i), 1), 0);
+    for (const std::size_t most : {1, 7, 32, 4096}) {
+      SCOPED_TRACE(testing::Message() << count << " calls, pieces of " << most);
+      std::size_t seen = 0;
+      kept.ForEachPiece(most, [&](std::span<const KeptCall> piece) {
+        ASSERT_FALSE(piece.empty());
+        ASSERT_LE(piece.size(), most);
+        for (const KeptCall& call : piece) ASSERT_EQ(call.Duration(), static_cast<std::int32_t>(seen++));
+      });
+      EXPECT_EQ(seen, count);
+    }
+  }
 }
 
 }  // namespace

@@ -20,12 +20,12 @@ class DeviceNames {
  public:
   void Add(const FixedText<30>& name, int day) {
     // Calls of one name come in runs: the latest name is compared first.
-    if (!seen_.empty() && SameText(latest_, name)) return;
+    if (SameText(name, latest_)) return;
     AddOther(name, day);
   }
   bool Empty() const { return seen_.empty(); }
   bool Several() const { return seen_.size() > 1; }
-  /// The name of the latest call added.
+  /// The name of the latest call added; only when not Empty().
   const FixedText<30>& Latest() const { return latest_; }
   /// Each name in quotation marks, from the second on with "ab" and its
   /// day: "Zi.4 J\x84ger", ab 20.03.1995 "Zi.4 Nowak" (code page 850).
@@ -39,7 +39,9 @@ class DeviceNames {
   void AddOther(const FixedText<30>& name, int day);
 
   std::vector<Seen> seen_;
-  FixedText<30> latest_;  // the name of the latest call added
+  // The name of the latest call added; before the first, a size no name
+  // has, which no name matches.
+  FixedText<30> latest_ = {31, {}};
 };
 
 /// The parties the phone book gives a device's kept calls, one for each

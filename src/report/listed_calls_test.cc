@@ -28,6 +28,9 @@ TEST(ReportDeviceNamesTest, EachNameFromTheDayFirstSeen) {
        "\"A\", ab 01.04.1995 \"B\", ab 01.05.1995 \"C\"", "C"},
       {"a call without a date", {{"A", 19950301}, {"B", kNoDay}}, "\"A\", \"B\"", "B"},
       {"an empty name", {{"", 19950301}, {"Flur", 19950302}}, "\"\", ab 02.03.1995 \"Flur\"", "Flur"},
+      {"names of thirty bytes that differ in the last",
+       {{std::string(29, 'x') + "A", 19950301}, {std::string(29, 'x') + "B", 19950302}},
+       "\"" + std::string(29, 'x') + "A\", ab 02.03.1995 \"" + std::string(29, 'x') + "B\"", std::string(29, 'x') + "B"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "log/bytes.h"
 #include "log/text.h"
 #include "report/fields.h"
@@ -42,13 +46,44 @@ inline bool SameBytes(std::string_view a, std::string_view b) {
   return !differ16(n - 16);
 }
 
+// Texts whose size byte and bytes fit in two overlapping vectors of
+// sixteen are compared in those two.
+template <std::size_t N>
+inline constexpr bool kTwoVectors = sizeof(FixedText<N>) == N + 1 && N + 1 >= 16 && N + 1 <= 32;
+
+#if defined(__SSE2__)
+// Bit i set: byte i of the two texts, the size byte first, is the same.
+template <std::size_t N>
+[[gnu::always_inline]] inline std::uint64_t SameBytesOf(const FixedText<N>& a, const FixedText<N>& b) {
+  auto same = [&a, &b](std::size_t at) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(reinterpret_cast<const char*>(&a) + at));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(reinterpret_cast<const char*>(&b) + at));
+    return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)))};
+  };
+  constexpr std::size_t kSecond = N + 1 - 16;
+  return same(0) | same(kSecond) << kSecond;
+}
+inline constexpr bool kVectorCompare = true;
+#else
+template <std::size_t N>
+std::uint64_t SameBytesOf(const FixedText<N>&, const FixedText<N>&) { return 0; }
+inline constexpr bool kVectorCompare = false;
+#endif
+
 }  // namespace repeated_text_detail
 
 /// Whether two record texts hold the same text: the bytes behind their
-/// size, left from other texts, do not count.
+/// size, left from other texts, do not count. A size beyond N (a mark for
+/// no text) matches no text.
 template <std::size_t N>
 [[gnu::always_inline]] inline bool SameText(const FixedText<N>& a, const FixedText<N>& b) {
   static_assert(N >= 8, "eight bytes are read at a time");
+  if constexpr (repeated_text_detail::kVectorCompare && repeated_text_detail::kTwoVectors<N>) {
+    // The size byte and a's bytes: bits 0 to a.size (2 << 255 is not
+    // made, as a size of N + 1 or more reaches past the 32 bits compared).
+    const std::uint64_t needed = (std::uint64_t{2} << (a.size & 63)) - 1;
+    return (~repeated_text_detail::SameBytesOf(a, b) & needed) == 0;
+  }
   const std::size_t n = a.size;
   if (n != b.size) return false;
   auto differ = [&a, &b](std::size_t at) { return Load8(a.bytes + at) ^ Load8(b.bytes + at); };

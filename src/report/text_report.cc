@@ -58,10 +58,18 @@ class TextLines : public StatementSink<TextLines> {
     *end++ = '\n';
     rows_.Add(end);
   }
-  // A kept call's line, written in the block itself.
-  void KeptCallLine(KeptCallLines& writer, const RunningNumberColumn& runningNumber, const KeptCall& call) {
-    char* p = writer.Put(rows_.Room(kKeptCallLineRoom + 1), runningNumber, call);
-    *p++ = '\n';
+  // Kept calls' lines, written in the block itself in one run, each
+  // numbered and then handed to each(call).
+  template <typename Each>
+  [[gnu::noinline]] void KeptCallRun(KeptCallLines& writer, RunningNumberColumn& runningNumber,
+                   std::span<const KeptCall> calls, Each&& each) {
+    char* p = rows_.Room(calls.size() * (kKeptCallLineRoom + 1));
+    for (const KeptCall& call : calls) {
+      p = writer.Put(p, runningNumber, call);
+      *p++ = '\n';
+      runningNumber.Next();
+      each(call);
+    }
     rows_.Add(p);
   }
   // A line in UTF-8 behind the margin, for the head of the report.
@@ -108,23 +116,38 @@ void TitleHead(TextLines& lines, const TitleBlock& block) {
 }
 
 class TextWriter : public ReportWriter {
+  // Listing lines written in one run: room for 32 of the widest.
+  static constexpr std::size_t kKeptLinesAtOnce = 32;
+
  public:
   TextWriter(const ReportOptions& options, ReportOutput& out)
       : options_(options), selection_(options.selection), legacy_(options.legacy), lines_(options, out),
         named_(options.names != nullptr) {}
 
-  void Call(const ReportCall& call) override { Add(call); }
-  // One loop over the run, each call kept inline.
+  void Call(const ReportCall& call) override { Calls(std::span<const ReportCall>(&call, 1)); }
+  // One loop over the run for each setting, each call kept inline.
   void Calls(std::span<const ReportCall> calls) override {
-    for (const ReportCall& call : calls) Add(call);
+    if (legacy_) [[unlikely]] {
+      for (const ReportCall& call : calls) {
+        AddDay(call.day);
+        LegacyCall(call.record);
+      }
+    } else if (named_) {
+      for (const ReportCall& call : calls) {
+        Keep(call);
+        parties_[call.record.device - kFirstDevice].Add(call.party);
+      }
+    } else {
+      for (const ReportCall& call : calls) Keep(call);
+    }
   }
   void SkippedZero(std::uint8_t device) override { Seen(device); }
 
   void Finish() override {
     // A device with a call taken is seen, as one with a call --skip-zero
-    // dropped: its tally counts the calls, which spares a mark per call.
+    // dropped: its calls are counted, which spares a mark per call.
     for (int slot = 0; slot < kDeviceSlots; ++slot) {
-      if (tallies_[slot].calls != 0) {
+      if (calls_[slot].size() != 0) {
         Seen(static_cast<std::uint8_t>(kFirstDevice + slot));
         anyCall_ = true;
       }
@@ -151,26 +174,24 @@ class TextWriter : public ReportWriter {
   }
 
  private:
-  // With --legacy the costs and their sums are the statement's own,
-  // unrounded, and each call keeps its logged cost; else each call shows its
-  // amount and the sums add them up.
-  [[gnu::always_inline]] void Add(const ReportCall& call) {
+  [[gnu::always_inline]] void AddDay(int day) {
+    // Calls of a day stand together: the span changes only with the day.
+    if (day != spanDay_) [[unlikely]] {
+      spanDay_ = day;
+      days_.Add(day);
+    }
+  }
+  // Each call shows its amount, and the sums, made as the calls are
+  // listed, add them up.
+  [[gnu::always_inline]] void Keep(const ReportCall& call) {
     const CallRecord& record = call.record;
     const int slot = record.device - kFirstDevice;
-    tallies_[slot].Add(call.cents, record.duration, record.units);
-    // Calls of a day stand together: the span changes only with the day.
-    if (call.day != spanDay_) [[unlikely]] {
-      spanDay_ = call.day;
-      days_.Add(call.day);
-    }
-    if (!legacy_) {
-      calls_[slot].Add(record, call.cents, PrintableTexts(record, call.day != kNoDay));
-      if (named_) parties_[slot].Add(call.party);
-      names_[slot].Add(record.deviceName, call.day);
-      return;
-    }
-    LegacyCall(record);
+    AddDay(call.day);
+    calls_[slot].Add(record, call.cents, PrintableTexts(record, call.day != kNoDay));
+    names_[slot].Add(record.deviceName, call.day);
   }
+  // With --legacy the costs and their sums are the statement's own,
+  // unrounded, and each call keeps its logged cost.
   // Out of line, so that the usual call saves and restores fewer registers.
   [[gnu::noinline]] void LegacyCall(const CallRecord& record) {
     const int slot = record.device - kFirstDevice;
@@ -196,17 +217,22 @@ class TextWriter : public ReportWriter {
     lines_.ColumnHeader(kUnitsListingHeader);
     lines_.Line(kSingleRule);
     RunningNumberColumn runningNumber;
-    for (const KeptCall& call : calls_[slot]) {
-      lines_.KeptCallLine(keptLines_, runningNumber, call);
-      // The party called, under the number, within the line's width.
-      if (const char* party = named_ ? parties_[slot].At(runningNumber.Value() - 1) : nullptr) {
-        lines_.LineWith([&](std::string& line) {
-          line.assign(kListingNumberColumn, ' ');
-          line += FittedCp850(party, kTextLineWidth - kListingNumberColumn);
-        });
+    Tally& tally = tallies_[slot];
+    const auto count = [&tally](const KeptCall& call) { tally.Add(call.Cents(), call.Duration(), call.Units()); };
+    std::size_t index = 0;
+    calls_[slot].ForEachPiece(kKeptLinesAtOnce, [&](std::span<const KeptCall> piece) {
+      if (!named_) return lines_.KeptCallRun(keptLines_, runningNumber, piece, count);
+      for (const KeptCall& call : piece) {
+        lines_.KeptCallRun(keptLines_, runningNumber, std::span<const KeptCall>(&call, 1), count);
+        // The party called, under the number, within the line's width.
+        if (const char* party = parties_[slot].At(index++)) {
+          lines_.LineWith([&](std::string& line) {
+            line.assign(kListingNumberColumn, ' ');
+            line += FittedCp850(party, kTextLineWidth - kListingNumberColumn);
+          });
+        }
       }
-      runningNumber.Next();
-    }
+    });
     lines_.Line(kSingleRule);
     lines_.LineWith([&](std::string& line) { AppendUnitsListingTotal(line, tallies_[slot]); });
     lines_.Line(kDoubleRule);
