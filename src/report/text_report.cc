@@ -59,10 +59,11 @@ class TextLines : public StatementSink<TextLines> {
     rows_.Add(end);
   }
   // Kept calls' lines, written in the block itself in one run, each
-  // numbered and then handed to each(call).
+  // numbered and then handed to each(call). Out of line: the one place the
+  // line writer is called from, it is inlined there.
   template <typename Each>
   [[gnu::noinline]] void KeptCallRun(KeptCallLines& writer, RunningNumberColumn& runningNumber,
-                   std::span<const KeptCall> calls, Each&& each) {
+                                     std::span<const KeptCall> calls, Each&& each) {
     char* p = rows_.Room(calls.size() * (kKeptCallLineRoom + 1));
     for (const KeptCall& call : calls) {
       p = writer.Put(p, runningNumber, call);
@@ -191,8 +192,8 @@ class TextWriter : public ReportWriter {
     names_[slot].Add(record.deviceName, call.day);
   }
   // With --legacy the costs and their sums are the statement's own,
-  // unrounded, and each call keeps its logged cost.
-  // Out of line, so that the usual call saves and restores fewer registers.
+  // unrounded, and each call keeps its logged cost. Out of line, so that
+  // the usual call saves and restores fewer registers.
   [[gnu::noinline]] void LegacyCall(const CallRecord& record) {
     const int slot = record.device - kFirstDevice;
     DeviceRecord& device = records_[slot];
