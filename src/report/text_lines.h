@@ -99,12 +99,13 @@ inline std::uint64_t Unprintable(std::uint64_t word, std::size_t size) {
 }
 
 #if defined(__SSE2__)
-// The first `size` of the sixteen bytes at `bytes` are printable ASCII.
-// As signed bytes those from 0x80 on are below 0x20 as well.
+// The first `size` of the sixteen bytes at `bytes` are printable ASCII:
+// each byte plus one, as a signed byte, is above 0x20. 0x7F to 0xFE become
+// negative, 0xFF becomes 0, and those below 0x20 stay at most 0x20.
 [[gnu::always_inline]] inline bool PrintableSixteen(const char* bytes, std::size_t size) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  const __m128i odd = _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
-  return (static_cast<unsigned>(_mm_movemask_epi8(odd)) & ((1u << size) - 1)) == 0;
+  const __m128i shown = _mm_cmpgt_epi8(_mm_add_epi8(v, _mm_set1_epi8(1)), _mm_set1_epi8(0x20));
+  return (~static_cast<unsigned>(_mm_movemask_epi8(shown)) & ((1u << size) - 1)) == 0;
 }
 #else
 inline bool PrintableSixteen(const char* bytes, std::size_t size) {

@@ -195,7 +195,9 @@ TEST(ReportTextLinesTest, PrintableWhereEveryByteOfTheTextsIs) {
       if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) return false;
     return true;
   };
-  const char odds[] = {'\x00', '\x01', '\x1f', ' ', '0', '~', '\x7f', '\x80', '\x84', '\x9f', '\xa0', '\xff'};
+  // Every byte value, at every place of every size.
+  std::vector<char> odds;
+  for (int byte = 0; byte < 256; ++byte) odds.push_back(static_cast<char>(byte));
   const std::string full = "0612345678901234";
   for (int field = 0; field < 3; ++field) {
     const std::size_t most = field == 0 ? 6 : field == 1 ? 8 : 16;
