@@ -79,8 +79,9 @@ template <std::size_t N>
 [[gnu::always_inline]] inline bool SameText(const FixedText<N>& a, const FixedText<N>& b) {
   static_assert(N >= 8, "eight bytes are read at a time");
   if constexpr (repeated_text_detail::kVectorCompare && repeated_text_detail::kTwoVectors<N>) {
-    // The size byte and a's bytes: bits 0 to a.size (2 << 255 is not
-    // made, as a size of N + 1 or more reaches past the 32 bits compared).
+    // The size byte and a's bytes: bits 0 to a.size. A size of N + 1 (no
+    // text) reaches past the bytes compared and so matches nothing; the
+    // mask keeps the shift defined for any size byte.
     const std::uint64_t needed = (std::uint64_t{2} << (a.size & 63)) - 1;
     return (~repeated_text_detail::SameBytesOf(a, b) & needed) == 0;
   }
