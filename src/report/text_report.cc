@@ -235,7 +235,7 @@ class TextWriter : public ReportWriter {
       }
     });
     lines_.Line(kSingleRule);
-    lines_.LineWith([&](std::string& line) { AppendUnitsListingTotal(line, tallies_[slot]); });
+    lines_.LineWith([&](std::string& line) { AppendUnitsListingTotal(line, tally); });
     lines_.Line(kDoubleRule);
     lines_.Line("");
   }
@@ -282,6 +282,8 @@ class TextWriter : public ReportWriter {
   TextLines lines_;
   std::array<DeviceRecord, kDeviceSlots> records_{};
   std::array<bool, kDeviceSlots> seen_{};
+  // Each device's sums, added up as Section lists its calls: Summary reads
+  // them, so it comes after every Section.
   std::array<Tally, kDeviceSlots> tallies_{};
   std::array<KeptCalls, kDeviceSlots> calls_;
   std::array<DeviceNames, kDeviceSlots> names_;
